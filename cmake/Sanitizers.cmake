@@ -1,0 +1,13 @@
+# MOTTLEWEFT_SANITIZER=address or thread builds everything (JUCE included) with that sanitizer.
+# Such a build is used only for the test programs that register themselves for it.
+set(MOTTLEWEFT_SANITIZER "" CACHE STRING "Sanitizer for the whole build: empty, address or thread")
+
+if(MOTTLEWEFT_SANITIZER STREQUAL "address")
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+elseif(MOTTLEWEFT_SANITIZER STREQUAL "thread")
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+elseif(NOT MOTTLEWEFT_SANITIZER STREQUAL "")
+    message(FATAL_ERROR "MOTTLEWEFT_SANITIZER must be empty, address or thread")
+endif()

@@ -1,0 +1,1 @@
+# The editor's sources join the plug-in's shared code here.

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <atomic>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include "processor/GlobalUiSettings.h"
+#include "processor/GranularEngine.h"
+#include "processor/MidiLearnManager.h"
+#include "processor/ParameterPointers.h"
+#include "processor/SpectrumFifo.h"
+#include "processor/TempoGate.h"
+#include "update/service/UpdateService.h"
+
+// The object the host loads: four band-pass bands, each with a pair of granular engines, a tempo
+// gate, an LFO and a limiter, mixed back with the dry input. It owns everything the audio thread
+// and the editor share.
+class MottleweftAudioProcessor : public juce::AudioProcessor
+{
+public:
+    MottleweftAudioProcessor();
+    ~MottleweftAudioProcessor() override = default;
+
+    const juce::String getName() const override { return "Mottleweft"; }
+
+    void prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
+
+    void getStateInformation(juce::MemoryBlock& destData) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+
+    // The 244 parameters in host order.
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    juce::UndoManager undoManager { 1000000, 99 };
+    juce::AudioProcessorValueTreeState apvts { *this, &undoManager, "Parameters", createParameterLayout() };
+    SpectrumFifo spectrumFifo;
+    std::atomic<double> bpm { 120.0 };
+    std::atomic<float> bandDisplayCentre[mottleweft::numBands] { 200.0f, 1000.0f, 5000.0f, 12000.0f };
+    std::atomic<float> bandDisplayWidth[mottleweft::numBands] { 50.0f, 50.0f, 50.0f, 50.0f };
+    MidiLearnManager midiLearn;
+    GlobalUiSettings uiSettings;
+    korrabupdate::Service updateService;
+    std::atomic<bool> panicRequested { false };
+    ParameterPointers params;
+
+private:
+    static constexpr int numLfoTargets = 10;
+
+    float wetEnvelope = 0.0f;
+    float envRise = 0.01f;
+    float envFall = 0.001f;
+    juce::dsp::StateVariableTPTFilter<float> bandFilters[mottleweft::numBands];
+    GranularEngine enginesL[mottleweft::numBands];
+    GranularEngine enginesR[mottleweft::numBands];
+    GateAccumulator gatePhaseAcc[2 * mottleweft::numBands];
+    float lfoPhase[mottleweft::numBands][numLfoTargets] {};
+    float lfoHeld[mottleweft::numBands][numLfoTargets] {};
+    juce::Random lfoRandom[mottleweft::numBands][numLfoTargets];
+    float lfoOnAmount[mottleweft::numBands] {};
+    float lfoOnCoeff = 0.0f;
+    juce::AudioBuffer<float> bandOutPrev[mottleweft::numBands];
+    juce::AudioBuffer<float> dryBuffer;
+    juce::AudioBuffer<float> bandWork[mottleweft::numBands];
+    int chunkSize = 0;
+    juce::SmoothedValue<float> inputGainSmoother, outputGainSmoother, mixSmoother;
+    juce::SmoothedValue<float> bandGainSmoother[mottleweft::numBands];
+    juce::SmoothedValue<float> grainMixSmoother[mottleweft::numBands];
+    juce::SmoothedValue<float> bleedSmoother[mottleweft::numBands];
+    juce::SmoothedValue<float> widthSmoother[mottleweft::numBands];
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> centreSmoother[mottleweft::numBands];
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MottleweftAudioProcessor)
+};

@@ -1,0 +1,197 @@
+// Loads the built plug-in bundles through JUCE's hosting classes, as a host would, and checks what
+// the host sees: identity, buses, MIDI, programs, the parameter list, processing and state.
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "support/ExpectedParameters.h"
+
+namespace
+{
+
+enum class Format
+{
+    vst3,
+    lv2
+};
+
+std::string formatName(const testing::TestParamInfo<Format>& info)
+{
+    return info.param == Format::vst3 ? "VST3" : "LV2";
+}
+
+class PluginHostTest : public testing::TestWithParam<Format>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Format::vst3)
+        {
+            format = std::make_unique<juce::VST3PluginFormat>();
+            // The binary sits in Mottleweft.vst3/Contents/<architecture>/.
+            const auto bundle = juce::File(MOTTLEWEFT_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
+            format->findAllTypesForFile(descriptions, bundle.getFullPathName());
+        }
+        else
+        {
+            format = std::make_unique<juce::LV2PluginFormat>();
+            const auto bundleFolder = juce::File(MOTTLEWEFT_LV2_BUNDLE).getParentDirectory();
+            for (const auto& uri : format->searchPathsForPlugins(juce::FileSearchPath(bundleFolder.getFullPathName()),
+                                                                  false, false))
+                if (uri.containsIgnoreCase("mottleweft"))
+                    format->findAllTypesForFile(descriptions, uri);
+        }
+
+        ASSERT_EQ(descriptions.size(), 1);
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> load()
+    {
+        juce::String error;
+        auto instance = format->createInstanceFromDescription(*descriptions[0], 48000.0, 512, error);
+        EXPECT_NE(instance, nullptr) << error;
+        return instance;
+    }
+
+    static void runOneBlock(juce::AudioPluginInstance& plugin)
+    {
+        plugin.prepareToPlay(48000.0, 512);
+        juce::AudioBuffer<float> buffer(2, 512);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        plugin.processBlock(buffer, midi);
+    }
+
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    juce::OwnedArray<juce::PluginDescription> descriptions;
+};
+
+TEST_P(PluginHostTest, IdentityBusesAndProgramsAreWhatTheHostExpects)
+{
+    const auto& description = *descriptions[0];
+    EXPECT_EQ(description.name, "Mottleweft");
+    EXPECT_FALSE(description.isInstrument);
+
+    auto plugin = load();
+    ASSERT_NE(plugin, nullptr);
+
+    EXPECT_EQ(plugin->getName(), "Mottleweft");
+    ASSERT_EQ(plugin->getBusCount(true), 1);
+    ASSERT_EQ(plugin->getBusCount(false), 1);
+    EXPECT_EQ(plugin->getBus(true, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_EQ(plugin->getBus(false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_TRUE(plugin->acceptsMidi());
+    EXPECT_FALSE(plugin->producesMidi());
+    EXPECT_EQ(plugin->getTailLengthSeconds(), 0.0);
+    // JUCE's VST3 wrapper publishes a program list only for more than one program.
+    EXPECT_EQ(plugin->getNumPrograms(), GetParam() == Format::vst3 ? 0 : 1);
+}
+
+TEST_P(PluginHostTest, PublishesTheParametersInHostOrder)
+{
+    auto plugin = load();
+    ASSERT_NE(plugin, nullptr);
+
+    const auto expectedParameters = expected::hostOrder();
+    const auto& parameters = plugin->getParameters();
+    ASSERT_GE(parameters.size(), (int) expectedParameters.size());
+
+    if (GetParam() == Format::vst3)
+    {
+        // The wrapper's own bypass and MIDI-controller parameters may follow the plug-in's.
+        for (size_t index = 0; index < expectedParameters.size(); ++index)
+        {
+            SCOPED_TRACE("host index " + std::to_string(index));
+            EXPECT_EQ(parameters[(int) index]->getName(1024), juce::String(expectedParameters[index].name));
+        }
+        return;
+    }
+
+    // JUCE's LV2 host lists parameters in its own order, with its bypass port among them; the
+    // bundle's description keeps the plug-in's order.
+    juce::StringArray published;
+    for (auto* parameter : parameters)
+        published.add(parameter->getName(1024));
+    for (const auto& want : expectedParameters)
+    {
+        const int first = published.indexOf(want.name);
+        EXPECT_GE(first, 0) << want.name;
+        EXPECT_EQ(published.indexOf(want.name, false, first + 1), -1) << want.name << " appears twice";
+    }
+
+    const auto description = juce::File(MOTTLEWEFT_LV2_BUNDLE).getChildFile("dsp.ttl").loadFileAsString();
+    int previous = -1;
+    for (const auto& want : expectedParameters)
+    {
+        const int at = description.indexOf(previous + 1, "\t\tplug:" + juce::String(want.id) + " ");
+        EXPECT_GT(at, previous) << want.id << " is out of host order in dsp.ttl";
+        previous = juce::jmax(previous, at);
+    }
+}
+
+TEST_P(PluginHostTest, ProcessesAudioAndMidi)
+{
+    auto plugin = load();
+    ASSERT_NE(plugin, nullptr);
+
+    plugin->setPlayConfigDetails(2, 2, 48000.0, 512);
+    plugin->prepareToPlay(48000.0, 512);
+
+    juce::AudioBuffer<float> buffer(2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::controllerEvent(1, 74, 100), 10);
+
+    for (int block = 0; block < 20; ++block)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample(channel, i, 0.5f * std::sin(0.05f * (float) (block * 512 + i)));
+
+        plugin->processBlock(buffer, midi);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                ASSERT_TRUE(std::isfinite(buffer.getSample(channel, i)));
+    }
+
+    plugin->releaseResources();
+}
+
+TEST_P(PluginHostTest, StateSavedFromOneInstanceRestoresIntoAnother)
+{
+    auto first = load();
+    ASSERT_NE(first, nullptr);
+
+    // Both ends of the normalised range are legal values for every kind of parameter.
+    const int changed[] = { 0, 4, 26, 59, 61, 130, 239, 240, 241, 243 };
+    const auto& parameters = first->getParameters();
+    for (int index : changed)
+        parameters[index]->setValueNotifyingHost(parameters[index]->getValue() >= 0.5f ? 0.0f : 1.0f);
+
+    // A host's parameter changes reach an LV2 plug-in with the next processing call.
+    runOneBlock(*first);
+
+    juce::MemoryBlock state;
+    first->getStateInformation(state);
+    ASSERT_GT(state.getSize(), 0u);
+
+    auto second = load();
+    ASSERT_NE(second, nullptr);
+    second->setStateInformation(state.getData(), (int) state.getSize());
+
+    // Restored values reach the host's view of the parameters through the processing call.
+    runOneBlock(*second);
+
+    const auto& restored = second->getParameters();
+    for (int index = 0; index < 244; ++index)
+    {
+        SCOPED_TRACE("host index " + std::to_string(index));
+        EXPECT_NEAR(restored[index]->getValue(), parameters[index]->getValue(), 1.0e-4f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PluginHostTest, testing::Values(Format::vst3, Format::lv2), formatName);
+
+} // namespace
