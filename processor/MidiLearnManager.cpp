@@ -45,6 +45,55 @@ void MidiLearnManager::handleCC(int cc, int value, juce::AudioProcessorValueTree
             parameter->setValueNotifyingHost((float) value / 127.0f);
 }
 
+int MidiLearnManager::getCCForParam(const juce::String& paramId) const
+{
+    const juce::ScopedLock scope(lock);
+    const auto bound = paramToCc.find(paramId);
+    return bound != paramToCc.end() ? bound->second : -1;
+}
+
+juce::String MidiLearnManager::getLearnTarget() const
+{
+    const juce::ScopedLock scope(lock);
+    return learnTarget;
+}
+
+void MidiLearnManager::setLearnTarget(const juce::String& paramId)
+{
+    const juce::ScopedLock scope(lock);
+    learnTarget = paramId;
+}
+
+void MidiLearnManager::cancelLearn()
+{
+    const juce::ScopedLock scope(lock);
+    learnTarget.clear();
+}
+
+void MidiLearnManager::clearMapping(const juce::String& paramId)
+{
+    const juce::ScopedLock scope(lock);
+    if (learnTarget == paramId)
+        learnTarget.clear();
+
+    const auto bound = paramToCc.find(paramId);
+    if (bound == paramToCc.end())
+        return;
+
+    ccToParam.erase(bound->second);
+    paramToCc.erase(bound);
+    mappingsDirty = true;
+}
+
+void MidiLearnManager::clearAllMappings()
+{
+    const juce::ScopedLock scope(lock);
+    learnTarget.clear();
+    ccToParam.clear();
+    paramToCc.clear();
+    mappingsDirty = true;
+}
+
 void MidiLearnManager::handleIncomingMidiMessage(juce::MidiInput*, const juce::MidiMessage& message)
 {
     const auto* data = message.getRawData();

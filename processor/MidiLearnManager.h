@@ -26,6 +26,24 @@ public:
     // Sets the parameter state that device messages apply to; set once, before openMidiInputs.
     void setParameterState(juce::AudioProcessorValueTreeState& state) noexcept { apvts = &state; }
 
+    // The controller bound to paramId, or -1.
+    int getCCForParam(const juce::String& paramId) const;
+
+    // The id of the parameter waiting for a controller; empty when not learning.
+    juce::String getLearnTarget() const;
+
+    // Makes the next controller change bind to paramId.
+    void setLearnTarget(const juce::String& paramId);
+
+    // Ends learning without binding anything.
+    void cancelLearn();
+
+    // Removes paramId's binding, and ends learning when paramId is the target.
+    void clearMapping(const juce::String& paramId);
+
+    // Removes every binding and ends learning.
+    void clearAllMappings();
+
     // Reads the bindings from the map file, when it exists (message thread, construction).
     void loadMidiMap();
 
