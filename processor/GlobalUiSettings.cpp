@@ -55,3 +55,9 @@ void GlobalUiSettings::copyLayoutKeysInto(juce::ValueTree& tree) const
             tree.setProperty(key.name, propertiesFile->getDoubleValue(key.name, 0.0), nullptr);
     }
 }
+
+void GlobalUiSettings::setValue(const juce::String& key, const juce::var& value)
+{
+    if (propertiesFile != nullptr)
+        propertiesFile->setValue(key, value);
+}

@@ -2,6 +2,7 @@ target_sources(Mottleweft PRIVATE
     processor/BlockDriver.cpp
     processor/GlobalUiSettings.cpp
     processor/MidiLearnManager.cpp
+    processor/MidiMapFile.cpp
     processor/ParameterLayout.cpp
     processor/PluginProcessor.cpp
     processor/ProcessorState.cpp)
