@@ -2,23 +2,27 @@
 
 #include <utility>
 
-#include "update/net/HttpClient.h"
-
 namespace quor::ui::update
 {
 
 Fetcher makeNetFetcher()
 {
-    return [](const std::string& url, const CancelPredicate& cancelled)
+    quor::net::TlsConfig transport; // no CA file of its own: the system's bundles
+    transport.verifyPeer = true;
+    transport.connectTimeoutSeconds = 10;
+    transport.timeoutSeconds = 15;
+    return makeNetFetcher(std::move(transport));
+}
+
+Fetcher makeNetFetcher(quor::net::TlsConfig transport)
+{
+    return [transport = std::move(transport)](const std::string& url, const CancelPredicate& cancelled)
     {
         quor::net::Request request;
         request.method = "GET";
         request.url = url;
 
-        quor::net::TlsConfig tls;
-        tls.verifyPeer = true;
-        tls.connectTimeoutSeconds = 10;
-        tls.timeoutSeconds = 15;
+        auto tls = transport;
         tls.cancelled = cancelled;
 
         // The transport's error text is not wanted: every failure becomes the same "failed" state.

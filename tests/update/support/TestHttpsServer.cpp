@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 
 #include <fcntl.h>
@@ -66,6 +67,8 @@ TestHttpsServer::TestHttpsServer(const std::vector<std::string>& extraArguments)
         line >> word;
         if (word == "ca")
             line >> caFile;
+        else if (word == "log")
+            line >> requestLog;
         else if (word == "port")
         {
             std::string name;
@@ -95,6 +98,23 @@ TestHttpsServer::~TestHttpsServer()
         {
         }
     }
+}
+
+std::vector<std::string> TestHttpsServer::requestedPaths() const
+{
+    // Each line is a request line: method, path, protocol.
+    std::vector<std::string> paths;
+    std::ifstream log(requestLog);
+    std::string requestLine;
+    while (std::getline(log, requestLine))
+    {
+        std::istringstream words(requestLine);
+        std::string method;
+        std::string path;
+        words >> method >> path;
+        paths.push_back(path);
+    }
+    return paths;
 }
 
 int TestHttpsServer::port(const std::string& listener) const

@@ -13,8 +13,8 @@ class TestHttpsServer
 {
 public:
     // Starts the server and waits until it reports its ports; `extraArguments` go to the script
-    // (such as "--reply", "/path", "file"). When it cannot start, started() is false and the
-    // reason is in failure().
+    // (such as "--reply", "/path", "file" or "--route", "/path", "/hang"). When it cannot start,
+    // started() is false and the reason is in failure().
     explicit TestHttpsServer(const std::vector<std::string>& extraArguments = {});
 
     // Closes the server's input, which makes it exit, and reaps it.
@@ -29,6 +29,9 @@ public:
     // The PEM file of the test CA that signed the "localhost" and "wrong-name" certificates.
     const std::string& caPath() const { return caFile; }
 
+    // The path of every request that the TLS listeners have read so far, in arrival order.
+    std::vector<std::string> requestedPaths() const;
+
     // The port of a listener ("good", "wrongName", "silent", ...), or 0 when there is none.
     int port(const std::string& listener) const;
 
@@ -39,6 +42,7 @@ private:
     pid_t child = -1;
     int toChild = -1;
     std::string caFile;
+    std::string requestLog;
     std::map<std::string, int> ports;
     std::string failureText;
 };

@@ -5,6 +5,7 @@ Makes a test CA and certificates in a temporary folder (openssl command line), o
 on ephemeral ports and reports them on standard output, one per line:
 
     ca <path of the test CA's PEM file>
+    log <path of the request log>
     port <listener> <port>
     ...
     ready
@@ -34,7 +35,12 @@ Every TLS listener answers these paths:
     /drop          reads the request, then resets the connection without answering
     /echo          200 whose body is the exact request received (headers and body)
 and, given "--reply PATH FILE" (repeatable), sends the bytes of FILE unchanged as the whole answer
-to a request for PATH. Anything else gets 404.
+to a request for PATH; given "--route PATH TARGET" (repeatable), answers a request for PATH as one
+for the path TARGET above. Anything else gets 404.
+
+The request log holds the request line of every request that a TLS listener read, one per line,
+written before the answer is sent: once a client has its answer, or waits on /hang, its request is
+in the log.
 """
 
 import argparse
@@ -148,10 +154,25 @@ def reset(connection):
     connection.close()
 
 
-def answer(connection, request, replies):
+class RequestLog:
+    """The request log file, appended to by every connection's thread."""
+
+    def __init__(self, file_name):
+        self.file_name = file_name
+        self.lock = threading.Lock()
+        open(file_name, "wb").close()
+
+    def add(self, request_line):
+        with self.lock, open(self.file_name, "a", encoding="latin-1") as log:
+            log.write(request_line + "\n")
+
+
+def answer(connection, request, replies, routes, log):
     request_line = request.split(b"\r\n", 1)[0].decode("latin-1")
+    log.add(request_line)
     parts = request_line.split(" ")
     path = parts[1] if len(parts) > 1 else ""
+    path = routes.get(path, path)
 
     if path in replies:
         connection.sendall(replies[path])
@@ -206,7 +227,7 @@ def answer(connection, request, replies):
         close_notify(connection)
 
 
-def serve_tls(raw, context, replies):
+def serve_tls(raw, context, replies, routes, log):
     try:
         # Without it the close-notify after an answer waits for the client's delayed ACK.
         raw.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
@@ -215,7 +236,7 @@ def serve_tls(raw, context, replies):
             connection.settimeout(None)
             request = read_request(connection)
             if request is not None:
-                answer(connection, request, replies)
+                answer(connection, request, replies, routes, log)
     except (ssl.SSLError, OSError, ValueError):
         pass  # clients that refuse a certificate or go away early are part of the tests
     finally:
@@ -265,7 +286,9 @@ def unconnectable_listener():
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--reply", nargs=2, action="append", default=[], metavar=("PATH", "FILE"))
+    parser.add_argument("--route", nargs=2, action="append", default=[], metavar=("PATH", "TARGET"))
     arguments = parser.parse_args()
+    routes = dict(arguments.route)
     replies = {}
     for path, file_name in arguments.reply:
         with open(file_name, "rb") as file:
@@ -274,6 +297,7 @@ def main():
     folder = tempfile.mkdtemp(prefix="mottleweft-https-test-")
     try:
         path = make_certificates(folder)
+        log = RequestLog(path("requests.log"))
         contexts = {
             "good": server_context(path("localhost.pem"), path("localhost.key")),
             "wrongName": server_context(path("wrong-name.pem"), path("wrong-name.key")),
@@ -284,7 +308,7 @@ def main():
         for name, context in contexts.items():
             listener = listen()
             ports[name] = listener.getsockname()[1]
-            handler = (lambda c: lambda raw: serve_tls(raw, c, replies))(context)
+            handler = (lambda c: lambda raw: serve_tls(raw, c, replies, routes, log))(context)
             threading.Thread(target=accept_forever, args=(listener, handler), daemon=True).start()
 
         listener = listen()
@@ -298,7 +322,8 @@ def main():
         refused.bind((HOST, 0))
         ports["refused"] = refused.getsockname()[1]
 
-        lines = ["ca " + path("ca.pem")] + ["port %s %d" % item for item in ports.items()] + ["ready"]
+        lines = (["ca " + path("ca.pem"), "log " + log.file_name]
+                 + ["port %s %d" % item for item in ports.items()] + ["ready"])
         sys.stdout.write("\n".join(lines) + "\n")
         sys.stdout.flush()
 
