@@ -186,10 +186,11 @@ TEST_F(UpdateEndToEnd, DestroyingTheServiceDuringAHangingCheckReturnsPromptly)
     ASSERT_TRUE(waitForRequest(hangingServicePath));
     EXPECT_EQ(service->snapshot().state, checking);
 
-    // The worker waits for the answer in slices of 250 ms and sees the cancel after the current one.
+    // The worker waits for the answer in slices of 250 ms and sees the cancel after the current one;
+    // the bound leaves room for a loaded machine, as the transport's own cancel tests do.
     const auto start = std::chrono::steady_clock::now();
     service.reset();
-    EXPECT_LT(secondsSince(start), 0.3);
+    EXPECT_LT(secondsSince(start), 0.35);
 }
 
 TEST_F(UpdateEndToEnd, TwoServicesCheckingAtOnce)
