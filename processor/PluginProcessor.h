@@ -63,6 +63,19 @@ public:
 private:
     static constexpr int numLfoTargets = 10;
 
+    // Audio thread: silences every engine, gate, filter, buffer and envelope (a panic request).
+    void silenceAll() noexcept;
+    // Audio thread: the whole signal path for one chunk of at most chunkSize samples, in place.
+    void processChunk(juce::AudioBuffer<float>& chunk) noexcept;
+    // Audio thread: one band of the chunk into bandWork[band]; numChannels of the chunk are used.
+    void processBand(size_t band, const juce::AudioBuffer<float>& chunk, int numChannels) noexcept;
+    // Audio thread: blends the band sum in chunk with dryBuffer, ducking the dry part.
+    void mixWithDry(juce::AudioBuffer<float>& chunk, int numChannels) noexcept;
+    // Snaps the gain, grain-mix, width and centre smoothers of a band to their parameters.
+    void snapBandSmoothers(size_t band) noexcept;
+    // The bleed that a band's output feeds into the next band: its amount, or 0 at 0.001 or less.
+    float bleedAmountOf(size_t band) const noexcept;
+
     float wetEnvelope = 0.0f;
     float envRise = 0.01f;
     float envFall = 0.001f;
@@ -85,6 +98,10 @@ private:
     juce::SmoothedValue<float> bleedSmoother[mottleweft::numBands];
     juce::SmoothedValue<float> widthSmoother[mottleweft::numBands];
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> centreSmoother[mottleweft::numBands];
+
+    // Set by prepareToPlay: the work buffers' channel count (at least 2) and the sample rate in Hz.
+    int preparedChannels = 0;
+    double preparedSampleRate = 44100.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MottleweftAudioProcessor)
 };

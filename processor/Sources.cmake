@@ -1,6 +1,8 @@
 target_sources(Mottleweft PRIVATE
+    processor/BandPath.cpp
     processor/BlockDriver.cpp
     processor/GlobalUiSettings.cpp
+    processor/GranularEngine.cpp
     processor/MidiLearnManager.cpp
     processor/MidiMapFile.cpp
     processor/ParameterLayout.cpp

@@ -203,7 +203,7 @@ TEST_F(MidiLearn, LearningAndApplyingAllocateNothingOnTheAudioThread)
 
         testsupport::ThreadAllocationCounter counter;
         processor->processBlock(buffer, midi);
-        EXPECT_EQ(counter.count(), 0);
+        EXPECT_EQ(counter.allocationCount(), 0);
     }
 
     EXPECT_EQ(midiLearn().getCCForParam("bandGain0"), 7);

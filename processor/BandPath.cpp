@@ -1,0 +1,270 @@
+#include "processor/PluginProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "processor/BandTargets.h"
+#include "processor/DuckedMix.h"
+#include "processor/SignalMath.h"
+#include "processor/SoftLimiter.h"
+
+namespace
+{
+
+// Host samples that are not finite become silence here, so that none reaches a filter, an engine's
+// capture or an envelope, where it would stay long after the host sends numbers again.
+void silenceNonFinite(juce::AudioBuffer<float>& chunk, int numChannels) noexcept
+{
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        auto* samples = chunk.getWritePointer(channel);
+        for (int i = 0; i < chunk.getNumSamples(); ++i)
+            if (!std::isfinite(samples[i]))
+                samples[i] = 0.0f;
+    }
+}
+
+bool allFinite(const juce::AudioBuffer<float>& buffer, int numChannels) noexcept
+{
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        const auto* samples = buffer.getReadPointer(channel);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (!std::isfinite(samples[i]))
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
+float MottleweftAudioProcessor::bleedAmountOf(size_t band) const noexcept
+{
+    const float amount = params.feedbackAmt[band]->get();
+    return amount > 0.001f ? amount : 0.0f;
+}
+
+void MottleweftAudioProcessor::snapBandSmoothers(size_t band) noexcept
+{
+    bandGainSmoother[band].setCurrentAndTargetValue(mottleweft::dbToGain(params.bandGain[band]->get()));
+    grainMixSmoother[band].setCurrentAndTargetValue(params.grainMix[band]->get());
+    widthSmoother[band].setCurrentAndTargetValue(params.bandWidth[band]->get());
+    centreSmoother[band].setCurrentAndTargetValue(params.bandCenter[band]->get());
+}
+
+void MottleweftAudioProcessor::processChunk(juce::AudioBuffer<float>& chunk) noexcept
+{
+    using namespace mottleweft;
+
+    // Against the prepared count, so that one mono block does not turn later stereo blocks mono.
+    const int numChannels = std::min(chunk.getNumChannels(), preparedChannels);
+    if (numChannels == 0)
+        return;
+
+    const int numSamples = chunk.getNumSamples();
+
+    inputGainSmoother.setTargetValue(dbToGain(params.dryIn->get()));
+    inputGainSmoother.applyGain(chunk, numSamples);
+    silenceNonFinite(chunk, numChannels);
+
+    spectrumFifo.push(chunk.getReadPointer(0), numSamples);
+
+    dryBuffer.setSize(numChannels, numSamples, false, false, true);
+    for (int channel = 0; channel < numChannels; ++channel)
+        dryBuffer.copyFrom(channel, 0, chunk, channel, 0, numSamples);
+
+    for (auto& work : bandWork)
+        work.setSize(numChannels, numSamples, false, false, true);
+
+    for (size_t band = 0; band < (size_t) numBands; ++band)
+        processBand(band, chunk, numChannels);
+
+    // A band writes its first one or two channels only; the others of its buffer may hold stale
+    // samples from before the last resize, so they never reach the sum.
+    chunk.clear();
+    const int bandChannels = std::min(numChannels, 2);
+    for (const auto& work : bandWork)
+        if (!work.hasBeenCleared())
+            for (int channel = 0; channel < bandChannels; ++channel)
+                chunk.addFrom(channel, 0, work, channel, 0, numSamples);
+
+    mixWithDry(chunk, numChannels);
+
+    outputGainSmoother.setTargetValue(dbToGain(params.masterOut->get()));
+    outputGainSmoother.applyGain(chunk, numSamples);
+}
+
+void MottleweftAudioProcessor::processBand(size_t band, const juce::AudioBuffer<float>& chunk,
+                                           int numChannels) noexcept
+{
+    using namespace mottleweft;
+
+    auto& work = bandWork[band];
+    const size_t source = (band + numBands - 1) % numBands;
+
+    if (!params.bandEnabled[band]->get())
+    {
+        // Engines, filter, LFO and gate keep their state; the smoothers restart from the present
+        // values, and the bleed into this band from 0, when it is switched on again.
+        work.clear();
+        bandOutPrev[band].clear();
+        snapBandSmoothers(band);
+        bleedSmoother[source].setCurrentAndTargetValue(0.0f);
+        bandDisplayCentre[band].store(params.bandCenter[band]->get(), std::memory_order_relaxed);
+        bandDisplayWidth[band].store(params.bandWidth[band]->get(), std::memory_order_relaxed);
+        return;
+    }
+
+    const int numSamples = chunk.getNumSamples();
+    const bool stereo = numChannels >= 2;
+    const int bandChannels = stereo ? 2 : 1;
+    for (int channel = 0; channel < bandChannels; ++channel)
+        work.copyFrom(channel, 0, chunk, channel, 0, numSamples);
+
+    // The previous band's output of this chunk (band 0: band 3's of the last chunk) bleeds in.
+    auto& bleed = bleedSmoother[source];
+    bleed.setTargetValue(bleedAmountOf(source));
+    const auto& bleedSource = bandOutPrev[source];
+    const bool bleedActive =
+        (bleed.isSmoothing() || bleed.getTargetValue() > 0.0f) && bleedSource.getNumSamples() >= numSamples;
+    const float* bleedLeft = bleedSource.getReadPointer(0);
+    const float* bleedRight = bleedSource.getReadPointer(bleedSource.getNumChannels() >= 2 ? 1 : 0);
+
+    grainMixSmoother[band].setTargetValue(params.grainMix[band]->get());
+    bandGainSmoother[band].setTargetValue(dbToGain(params.bandGain[band]->get()));
+    centreSmoother[band].setTargetValue(params.bandCenter[band]->get());
+    widthSmoother[band].setTargetValue(params.bandWidth[band]->get());
+
+    BandTargets targets;
+    targets.centreHz = centreSmoother[band].getCurrentValue();
+    targets.widthPercent = widthSmoother[band].getCurrentValue();
+    targets.pitch = params.grainPitch[band]->get();
+    targets.scatter = params.grainScatter[band]->get();
+    targets.gatePhase = std::fmod(params.gatePhase[band]->get() + 1.0f, 1.0f);
+    // TODO: the tempo-synchronised grain size (grainSync) is built with the LFO's target rules;
+    // until then the size is the free one.
+    targets.grainSizeMs = params.grainSize[band]->get();
+    targets.density = params.grainDensity[band]->get();
+    targets.reverseProbability = params.grainRevProb[band]->get();
+    targets.drive = params.grainDrive[band]->get();
+    const float pitchSpread = params.grainPitchSpread[band]->get();
+    const bool freeze = params.grainFreeze[band]->get();
+
+    const bool gateActive = TempoGate::isActive(params.gateOn[band]->get(), params.gateDepth[band]->get());
+    const float gateIncrement =
+        TempoGate::phaseIncrement(bpm.load(std::memory_order_relaxed), preparedSampleRate,
+                                  params.gateSyncNum[band]->get(), params.gateSyncDen[band]->get());
+    const TempoGate gate { gateIncrement, params.gateDepth[band]->get(), params.gateAttack[band]->get(),
+                           params.gateRelease[band]->get() };
+    auto& leftGate = gatePhaseAcc[band];
+    auto& rightGate = gatePhaseAcc[numBands + band];
+    const bool limiterOn = params.limiterOn->get();
+
+    // Below a 40.8 kHz sample rate the highest centres lie above Nyquist, where the filter diverges.
+    const auto maxCutoffHz = (float) (0.49 * preparedSampleRate);
+    auto& filter = bandFilters[band];
+    float* left = work.getWritePointer(0);
+    float* right = stereo ? work.getWritePointer(1) : nullptr;
+
+    auto throughEngine = [&targets, pitchSpread, freeze](GranularEngine& engine, float input) noexcept {
+        return engine.process(input, targets.grainSizeMs, targets.scatter, targets.pitch, pitchSpread,
+                              targets.drive, targets.grainMix, targets.density, targets.reverseProbability,
+                              freeze);
+    };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        targets.centreHz = centreSmoother[band].getNextValue();
+        targets.widthPercent = widthSmoother[band].getNextValue();
+        targets.grainMix = grainMixSmoother[band].getNextValue();
+        const float gain = bandGainSmoother[band].getNextValue();
+        // TODO: the band LFO moves each of the ten targets away from its base value here; until it is
+        // built every target keeps its base value, as with every LFO depth at 0.
+
+        // The filter recomputes its coefficients (a tan) on every change, so unchanged values are
+        // not set again; the coefficients are the same either way.
+        const float q = juce::jlimit(0.5f, 100.0f, 50.0f / targets.widthPercent);
+        const float cutoffHz = std::min(targets.centreHz, maxCutoffHz);
+        if (q != filter.getResonance())
+            filter.setResonance(q);
+        if (cutoffHz != filter.getCutoffFrequency())
+            filter.setCutoffFrequency(cutoffHz);
+
+        left[i] = filter.processSample(0, left[i]);
+        if (stereo)
+            right[i] = filter.processSample(1, right[i]);
+
+        if (bleedActive)
+        {
+            const float amount = bleed.getNextValue();
+            left[i] += bleedLeft[i] * amount;
+            if (stereo)
+                right[i] += bleedRight[i] * amount;
+        }
+
+        left[i] = throughEngine(enginesL[band], left[i]) * gain;
+        if (stereo)
+            right[i] = throughEngine(enginesR[band], right[i]) * gain;
+
+        if (gateActive)
+        {
+            left[i] = gate.process(leftGate, left[i], targets.gatePhase);
+            if (stereo)
+                right[i] = gate.process(rightGate, right[i], targets.gatePhase);
+        }
+
+        if (limiterOn)
+        {
+            left[i] = softLimit(left[i]);
+            if (stereo)
+                right[i] = softLimit(right[i]);
+        }
+    }
+
+    // A filter or engine that went non-finite (an overflow of huge input) would stay so for good:
+    // it starts again from silence, and the band gives silence for this chunk.
+    if (!allFinite(work, bandChannels))
+    {
+        filter.reset();
+        enginesL[band].panic();
+        enginesR[band].panic();
+        work.clear();
+    }
+
+    bandDisplayCentre[band].store(targets.centreHz, std::memory_order_relaxed);
+    bandDisplayWidth[band].store(targets.widthPercent, std::memory_order_relaxed);
+
+    auto& output = bandOutPrev[band];
+    output.setSize(numChannels, numSamples, false, false, true);
+    for (int channel = 0; channel < bandChannels; ++channel)
+        output.copyFrom(channel, 0, work, channel, 0, numSamples);
+}
+
+void MottleweftAudioProcessor::mixWithDry(juce::AudioBuffer<float>& chunk, int numChannels) noexcept
+{
+    mixSmoother.setTargetValue(params.masterMix->get());
+    const bool ramping = mixSmoother.isSmoothing();
+    auto gains = EqualPowerGains::forMix(mixSmoother.getCurrentValue());
+
+    const bool stereo = numChannels >= 2;
+    auto* const* out = chunk.getArrayOfWritePointers();
+    const auto* const* dry = dryBuffer.getArrayOfReadPointers();
+
+    for (int i = 0; i < chunk.getNumSamples(); ++i)
+    {
+        if (ramping)
+            gains = EqualPowerGains::forMix(mixSmoother.getNextValue());
+
+        const float wetLeft = out[0][i];
+        const float wetRight = stereo ? out[1][i] : wetLeft;
+        mottleweft::followPeak(wetEnvelope, std::max(std::abs(wetLeft), std::abs(wetRight)), envRise, envFall);
+
+        for (int channel = 0; channel < numChannels; ++channel)
+            out[channel][i] =
+                mottleweft::duckedEqualPowerMix(out[channel][i], dry[channel][i], gains, wetEnvelope);
+    }
+
+    // A band sum that overflowed would leave the follower at infinity, and every later sample NaN.
+    if (!std::isfinite(wetEnvelope))
+        wetEnvelope = 0.0f;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cmath>
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace mottleweft
+{
+
+// A level in decibels as a linear gain: 10^(dB/20), and exactly 0 at -100 dB or below. Any thread.
+inline float dbToGain(float decibels) noexcept
+{
+    return juce::Decibels::decibelsToGain(decibels, -100.0f);
+}
+
+// The length in samples of every parameter ramp in the processor: 20 ms, rounded down (882 at
+// 44.1 kHz, 960 at 48 kHz). Any thread.
+inline int rampSteps(double sampleRate) noexcept
+{
+    return (int) std::floor(0.02 * sampleRate);
+}
+
+// The per-sample coefficient of a one-pole follower with the given time constant in seconds.
+// Any thread.
+inline float onePoleCoefficient(float seconds, float sampleRate) noexcept
+{
+    return 1.0f - std::exp(-1.0f / (seconds * sampleRate));
+}
+
+} // namespace mottleweft
