@@ -4,4 +4,7 @@ target_sources(Mottleweft PRIVATE
     processor/MidiLearnManager.cpp
     processor/ParameterLayout.cpp
     processor/PluginProcessor.cpp
-    processor/ProcessorState.cpp)
+    processor/ProcessorState.cpp
+    processor/StateSanitizer.cpp
+    processor/StateText.cpp
+    processor/StateTree.cpp)
