@@ -48,6 +48,17 @@ public:
     // The 244 parameters in host order.
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
+    // Brings a parameter tree from outside (host state or preset) up to the current layout, in
+    // place: migrates legacy divisions and crossovers, gives value-less children their defaults
+    // and, with fillMissing, appends a child for every parameter the tree lacks. The tree must
+    // not be the live one. Any thread.
+    static void sanitizeLoadedState(juce::ValueTree& tree, juce::AudioProcessorValueTreeState& apvts,
+                                    bool fillMissing);
+
+    // Turns legacy per-band division indices into numerator and denominator children. Called by
+    // sanitizeLoadedState. Any thread.
+    static void migrateLegacyDivParams(juce::ValueTree& tree);
+
     juce::UndoManager undoManager { 1000000, 99 };
     juce::AudioProcessorValueTreeState apvts { *this, &undoManager, "Parameters", createParameterLayout() };
     SpectrumFifo spectrumFifo;

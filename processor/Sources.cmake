@@ -7,4 +7,7 @@ target_sources(Mottleweft PRIVATE
     processor/MidiMapFile.cpp
     processor/ParameterLayout.cpp
     processor/PluginProcessor.cpp
-    processor/ProcessorState.cpp)
+    processor/ProcessorState.cpp
+    processor/StateSanitizer.cpp
+    processor/StateText.cpp
+    processor/StateTree.cpp)

@@ -2,11 +2,14 @@
 // the host sees: identity, buses, MIDI, programs, the parameter list, processing and state.
 
 #include <cmath>
+#include <map>
+#include <optional>
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "support/ExpectedParameters.h"
+#include "support/StateValues.h"
 
 namespace
 {
@@ -159,16 +162,42 @@ TEST_P(PluginHostTest, ProcessesAudioAndMidi)
     plugin->releaseResources();
 }
 
+// The normalised value that the host sees for a real value: the VST3 build publishes the plug-in's
+// own normalisation, JUCE's LV2 host scales each port's range linearly.
+float hostValue(Format format, const expected::Parameter& row, float real)
+{
+    if (format == Format::vst3 && row.kind == expected::Kind::Float)
+        return juce::NormalisableRange<float>(row.start, row.end, row.interval, row.skew).convertTo0to1(real);
+    return (real - row.start) / (row.end - row.start);
+}
+
 TEST_P(PluginHostTest, StateSavedFromOneInstanceRestoresIntoAnother)
 {
+    const auto table = expected::hostOrder();
+    std::map<juce::String, size_t> hostIndexByName;
+    for (size_t index = 0; index < table.size(); ++index)
+        hostIndexByName[table[index].name] = index;
+
+    // Each of the 244 parameters gets a legal value that is not its default; the wrapper's own
+    // parameters are left alone.
+    const auto wanted = [&](const juce::AudioProcessorParameter& parameter) -> std::optional<float> {
+        const auto found = hostIndexByName.find(parameter.getName(1024));
+        if (found == hostIndexByName.end())
+            return std::nullopt;
+        const auto& row = table[found->second].row;
+        return hostValue(GetParam(), row, expected::distinctLegalValue(row, found->second));
+    };
+
     auto first = load();
     ASSERT_NE(first, nullptr);
-
-    // Both ends of the normalised range are legal values for every kind of parameter.
-    const int changed[] = { 0, 4, 26, 59, 61, 130, 239, 240, 241, 243 };
-    const auto& parameters = first->getParameters();
-    for (int index : changed)
-        parameters[index]->setValueNotifyingHost(parameters[index]->getValue() >= 0.5f ? 0.0f : 1.0f);
+    int changed = 0;
+    for (auto* parameter : first->getParameters())
+        if (const auto value = wanted(*parameter))
+        {
+            parameter->setValueNotifyingHost(*value);
+            ++changed;
+        }
+    ASSERT_EQ(changed, 244);
 
     // A host's parameter changes reach an LV2 plug-in with the next processing call.
     runOneBlock(*first);
@@ -184,12 +213,14 @@ TEST_P(PluginHostTest, StateSavedFromOneInstanceRestoresIntoAnother)
     // Restored values reach the host's view of the parameters through the processing call.
     runOneBlock(*second);
 
-    const auto& restored = second->getParameters();
-    for (int index = 0; index < 244; ++index)
-    {
-        SCOPED_TRACE("host index " + std::to_string(index));
-        EXPECT_NEAR(restored[index]->getValue(), parameters[index]->getValue(), 1.0e-4f);
-    }
+    int checked = 0;
+    for (auto* parameter : second->getParameters())
+        if (const auto value = wanted(*parameter))
+        {
+            EXPECT_NEAR(parameter->getValue(), *value, 1.0e-6f) << parameter->getName(1024);
+            ++checked;
+        }
+    EXPECT_EQ(checked, 244);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PluginHostTest, testing::Values(Format::vst3, Format::lv2), formatName);
