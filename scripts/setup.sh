@@ -3,6 +3,8 @@
 # is present, and fetches the numbers font. Safe to run again.
 set -euo pipefail
 
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
 packages=(
     build-essential cmake pkg-config git
     juce-modules-source lv2-dev
@@ -20,6 +22,11 @@ for package in "${packages[@]}"; do
     fi
 done
 
+# Node.js's npm fetches the numbers font; Debian's npm brings Node.js along.
+if ! command -v npm >/dev/null 2>&1; then
+    missing+=(npm)
+fi
+
 if [ ${#missing[@]} -gt 0 ]; then
     if [ "$(id -u)" -ne 0 ]; then
         echo "Missing packages: ${missing[*]}" >&2
@@ -29,4 +36,17 @@ if [ ${#missing[@]} -gt 0 ]; then
     fi
     apt-get update
     DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The numbers font comes from the npm package pinned in resources/package.json (its lock file holds
+# the package's checksum); CMake embeds it from resources/node_modules. Install scripts never run.
+fonts="$root/resources"
+jost="$fonts/node_modules/@expo-google-fonts/jost"
+wanted="$(PKG="$fonts/package.json" node -p "require(process.env.PKG).dependencies['@expo-google-fonts/jost']")"
+installed=""
+if [ -f "$jost/package.json" ]; then
+    installed="$(PKG="$jost/package.json" node -p "require(process.env.PKG).version")"
+fi
+if [ "$installed" != "$wanted" ]; then
+    npm ci --prefix "$fonts" --ignore-scripts --no-audit --no-fund
 fi

@@ -1,0 +1,75 @@
+#pragma once
+
+// Helpers for tests that need real windows, menus, the pointer or keyboard focus. They run on the X
+// display that scripts/with-xvfb.sh provides (Xvfb with the openbox window manager); register
+// such a test program with MODAL_LOOPS (it runs JUCE's message loop) and LABELS gui.
+// All of them: message thread.
+
+#include <functional>
+#include <vector>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace mwtest
+{
+
+// Runs JUCE's message loop for `milliseconds`, delivering window-system events, timers and
+// asynchronous callbacks.
+void pumpMessages(int milliseconds);
+
+// Runs the message loop until `condition` holds or `timeoutMilliseconds` have passed; returns the
+// condition's final value.
+bool pumpUntil(const std::function<bool()>& condition, int timeoutMilliseconds = 3000);
+
+// Runs xdotool with `arguments` against the display and waits for it (at most 5 s, pumping the
+// message loop meanwhile); true when it succeeded.
+bool xdotool(const juce::StringArray& arguments);
+
+// Moves the pointer to `screenPosition` (JUCE's screen coordinates), lets the windows see it, then
+// clicks mouse button `button` (1 left, 3 right) while holding `heldKeys` (for example "ctrl").
+bool clickAt(juce::Point<int> screenPosition, int button, const juce::StringArray& heldKeys = {});
+
+// Moves the pointer to `screenPosition` and lets the windows see it.
+bool movePointerTo(juce::Point<int> screenPosition);
+
+// Puts `content` on the display as a borderless top-level window at `topLeft`, and takes it off
+// again when destroyed.
+class TestWindow
+{
+public:
+    TestWindow(juce::Component& content, juce::Point<int> topLeft);
+    ~TestWindow();
+
+    // True once the window manager has mapped the window and JUCE knows where it is.
+    bool isReady() const { return ready; }
+
+private:
+    juce::Component& content;
+    bool ready = false;
+};
+
+// The pop-up menu that is open on the display, or null.
+juce::Component* findOpenMenu();
+
+// One item of an open pop-up menu as shown.
+struct ShownMenuItem
+{
+    juce::String text;
+    bool enabled;
+
+    bool operator==(const ShownMenuItem& other) const
+    {
+        return text == other.text && enabled == other.enabled;
+    }
+};
+
+// The open menu's items in order (separators left out); empty when no menu is open.
+std::vector<ShownMenuItem> openMenuItems();
+
+// The item of the open menu showing `text`, or null.
+juce::Component* findOpenMenuItem(const juce::String& text);
+
+// Closes every open pop-up menu and lets the display settle.
+void closeMenus();
+
+} // namespace mwtest
