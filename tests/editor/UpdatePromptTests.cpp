@@ -39,21 +39,30 @@ const juce::StringArray okOnly { "OK=1/return/escape" };
 
 TEST(UpdatePrompt, MessagesOfACheckFromTheMenu)
 {
-    const auto upToDate = UpdatePrompt::upToDate();
-    EXPECT_EQ(upToDate.title, "MOTTLEWEFT IS UP TO DATE");
-    EXPECT_EQ(upToDate.message, "You have the latest version (v2026.12.060).");
-    EXPECT_EQ(upToDate.icon, juce::MessageBoxIconType::InfoIcon);
-    EXPECT_EQ(buttonsOf(upToDate), okOnly);
-    EXPECT_TRUE(upToDate.notes.isEmpty());
-    EXPECT_TRUE(upToDate.downloadAddress.empty());
+    struct MessageCase
+    {
+        UpdatePrompt prompt;
+        const char* title;
+        const char* message;
+        juce::MessageBoxIconType icon;
+    };
+    const MessageCase cases[] = {
+        { UpdatePrompt::upToDate(), "MOTTLEWEFT IS UP TO DATE", "You have the latest version (v2026.12.060).",
+          juce::MessageBoxIconType::InfoIcon },
+        { UpdatePrompt::checkFailed(), "COULDN'T CHECK FOR UPDATES",
+          "Check your internet connection and try again.", juce::MessageBoxIconType::WarningIcon },
+    };
 
-    const auto failed = UpdatePrompt::checkFailed();
-    EXPECT_EQ(failed.title, "COULDN'T CHECK FOR UPDATES");
-    EXPECT_EQ(failed.message, "Check your internet connection and try again.");
-    EXPECT_EQ(failed.icon, juce::MessageBoxIconType::WarningIcon);
-    EXPECT_EQ(buttonsOf(failed), okOnly);
-    EXPECT_TRUE(failed.notes.isEmpty());
-    EXPECT_TRUE(failed.downloadAddress.empty());
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.title);
+        EXPECT_EQ(testCase.prompt.title, testCase.title);
+        EXPECT_EQ(testCase.prompt.message, testCase.message);
+        EXPECT_EQ(testCase.prompt.icon, testCase.icon);
+        EXPECT_EQ(buttonsOf(testCase.prompt), okOnly);
+        EXPECT_TRUE(testCase.prompt.notes.isEmpty());
+        EXPECT_TRUE(testCase.prompt.downloadAddress.empty());
+    }
 }
 
 TEST(UpdatePrompt, OfferWithADownloadAddress)
