@@ -13,3 +13,11 @@ target_sources(Mottleweft PRIVATE
     editor/controls/SymbolButtonPainting.cpp)
 
 target_link_libraries(Mottleweft PUBLIC MottleweftBinaryData)
+
+# The update check's editor side: when to check, what to show, the version menu, opening the
+# download address.
+target_sources(Mottleweft PRIVATE
+    editor/DownloadLinkOpener.cpp
+    editor/UpdateChecker.cpp
+    editor/UpdatePrompt.cpp
+    editor/UpdateUtf8.cpp)
