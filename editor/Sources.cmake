@@ -3,6 +3,10 @@ add_subdirectory(${PROJECT_SOURCE_DIR}/resources ${PROJECT_BINARY_DIR}/resources
 
 target_sources(Mottleweft PRIVATE
     editor/controls/AdaptiveDecimals.cpp
+    editor/controls/BandStrip.cpp
+    editor/controls/BandStripHelp.cpp
+    editor/controls/BandStripLayout.cpp
+    editor/controls/BandStripSyncDiv.cpp
     editor/controls/Fonts.cpp
     editor/controls/KnobRightClickListener.cpp
     editor/controls/LFOShapeDisplay.cpp
@@ -10,7 +14,11 @@ target_sources(Mottleweft PRIVATE
     editor/controls/MwArrowButton.cpp
     editor/controls/MwKnob.cpp
     editor/controls/MwPanicButton.cpp
-    editor/controls/SymbolButtonPainting.cpp)
+    editor/controls/RightClickPassLabel.cpp
+    editor/controls/SymbolButtonPainting.cpp
+    editor/controls/SyncDivLnf.cpp
+    editor/controls/SyncDivMenu.cpp
+    editor/controls/SyncDivSlider.cpp)
 
 target_link_libraries(Mottleweft PUBLIC MottleweftBinaryData)
 

@@ -1,0 +1,211 @@
+// A band strip on a real display: the division menu from a right click or a Ctrl click on a
+// division field, a chosen division and its undo, the double click that opens a field's editor for
+// typing, typing itself, dragging, and the MIDI-learn menu of the strip's knobs.
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "editor/controls/BandStrip.h"
+#include "editor/controls/MottleweftLookAndFeel.h"
+#include "editor/support/BandStripAccess.h"
+#include "editor/support/LiveDisplay.h"
+#include "processor/PluginProcessor.h"
+
+namespace
+{
+
+class BandStripOnScreen : public ::testing::Test
+{
+protected:
+    MottleweftAudioProcessor processor;
+    MottleweftLookAndFeel lookAndFeel;
+    juce::Component content;
+    std::unique_ptr<BandStrip> strip;
+    std::unique_ptr<BandStripTestAccess> view;
+    std::unique_ptr<mwtest::TestWindow> window;
+
+    void SetUp() override
+    {
+        content.setLookAndFeel(&lookAndFeel);
+        content.setSize(235, 609);
+
+        strip = std::make_unique<BandStrip>(processor, 1, processor.apvts);
+        view = std::make_unique<BandStripTestAccess>(*strip);
+        strip->lfoVisible = false;
+        strip->setLfoChildrenVisible(false);
+        content.addAndMakeVisible(*strip);
+        strip->setBounds(10, 10, 215, BandStrip::naturalHeight(true, true, false));
+
+        window = std::make_unique<mwtest::TestWindow>(content, juce::Point<int>(100, 60));
+        ASSERT_TRUE(window->isReady())
+            << "no X display with a window manager: run under scripts/with-xvfb.sh";
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        view.reset();
+        strip.reset();
+        content.setLookAndFeel(nullptr);
+    }
+
+    float plainValue(const juce::String& id) { return processor.apvts.getRawParameterValue(id)->load(); }
+
+    void setPlain(const juce::String& id, float value)
+    {
+        auto& p = *processor.apvts.getParameter(id);
+        p.setValueNotifyingHost(p.convertTo0to1(value));
+    }
+
+    static juce::Point<int> centreOf(juce::Component& c) { return c.getScreenBounds().getCentre(); }
+
+    static juce::Label& textBox(juce::Slider& field)
+    {
+        for (auto* child : field.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*>(child))
+                return *label;
+        throw std::logic_error("field without a text box");
+    }
+
+    // Clicks and waits up to `waitMilliseconds` for a menu; a press opens its menu while it is
+    // handled, so half a second is plenty to tell that none comes.
+    bool clickOpensMenu(juce::Point<int> where, int button, const juce::StringArray& keys = {},
+                        int waitMilliseconds = 3000)
+    {
+        EXPECT_TRUE(mwtest::clickAt(where, button, keys));
+        return mwtest::pumpUntil([] { return mwtest::findOpenMenu() != nullptr; }, waitMilliseconds);
+    }
+
+    static bool isTicked(const juce::String& text)
+    {
+        auto* item = mwtest::findOpenMenuItem(text);
+        return item != nullptr && item->getAccessibilityHandler()->getCurrentState().isChecked();
+    }
+
+    void choose(const juce::String& text)
+    {
+        auto* item = mwtest::findOpenMenuItem(text);
+        ASSERT_NE(item, nullptr) << text;
+        ASSERT_TRUE(mwtest::movePointerTo(item->getScreenBounds().getCentre()));
+        mwtest::pumpMessages(300); // a menu takes a click as a choice only 250 ms after it opened
+        ASSERT_TRUE(mwtest::clickAt(item->getScreenBounds().getCentre(), 1));
+        ASSERT_TRUE(mwtest::pumpUntil([] { return mwtest::findOpenMenu() == nullptr; }));
+        mwtest::pumpMessages(50);
+    }
+};
+
+std::vector<mwtest::ShownMenuItem> divisionItems()
+{
+    std::vector<mwtest::ShownMenuItem> items;
+    for (const auto* label : { "1/1", "1/2", "1/4", "1/4T", "1/8", "1/8T", "1/16", "1/16T" })
+        items.push_back({ label, true });
+    return items;
+}
+
+} // namespace
+
+TEST_F(BandStripOnScreen, RightClickOrCtrlClickOnEitherFieldOpensTheDivisionMenu)
+{
+    ASSERT_TRUE(clickOpensMenu(centreOf(view->gateDivNum), 3));
+    EXPECT_EQ(mwtest::openMenuItems(), divisionItems());
+    EXPECT_TRUE(isTicked("1/4")); // the gate's default is 1/4
+    EXPECT_FALSE(isTicked("1/8"));
+    mwtest::closeMenus();
+
+    ASSERT_TRUE(clickOpensMenu(centreOf(view->gateDivDen), 1, { "ctrl" }));
+    EXPECT_EQ(mwtest::openMenuItems(), divisionItems());
+    mwtest::closeMenus();
+
+    // A plain click opens nothing and leaves the value where it was.
+    EXPECT_FALSE(clickOpensMenu(centreOf(view->gateDivDen), 1, {}, 500));
+    EXPECT_EQ(plainValue("gateSyncDen1"), 4.0f);
+}
+
+TEST_F(BandStripOnScreen, ChosenDivisionIsOneUndoStep)
+{
+    setPlain("grainSyncNum1", 3.0f);
+    setPlain("grainSyncDen1", 4.0f);
+    processor.apvts.copyState(); // the parameters reach the tree inside the current undo step
+    processor.undoManager.beginNewTransaction();
+
+    ASSERT_TRUE(clickOpensMenu(centreOf(view->grainDivDen), 3));
+    for (const auto* label : { "1/1", "1/2", "1/4", "1/4T", "1/8", "1/8T", "1/16", "1/16T" })
+        EXPECT_FALSE(isTicked(label)) << label;
+    choose("1/8T");
+    EXPECT_EQ(plainValue("grainSyncNum1"), 1.0f);
+    EXPECT_EQ(plainValue("grainSyncDen1"), 12.0f);
+    EXPECT_EQ(textBox(view->grainDivDen).getText(), "12");
+
+    processor.apvts.copyState();
+    EXPECT_EQ(processor.undoManager.getUndoDescription(), "Sync division");
+    ASSERT_TRUE(processor.undoManager.undo());
+    EXPECT_EQ(plainValue("grainSyncNum1"), 3.0f);
+    EXPECT_EQ(plainValue("grainSyncDen1"), 4.0f);
+}
+
+TEST_F(BandStripOnScreen, ChoiceAfterTheStripIsGoneDoesNothing)
+{
+    ASSERT_TRUE(clickOpensMenu(centreOf(view->gateDivNum), 3));
+    view.reset();
+    strip.reset();
+    choose("1/16");
+    EXPECT_EQ(plainValue("gateSyncDen1"), 4.0f);
+}
+
+// With the framework's attachment alone, a double-click also returned the field to its default.
+TEST_F(BandStripOnScreen, DoubleClickOpensTheEditorAndKeepsTheValue)
+{
+    setPlain("gateSyncDen1", 7.0f);
+    ASSERT_TRUE(mwtest::movePointerTo(centreOf(view->gateDivDen)));
+    ASSERT_TRUE(mwtest::xdotool({ "click", "--repeat", "2", "--delay", "80", "1" }));
+    auto& box = textBox(view->gateDivDen);
+    ASSERT_TRUE(mwtest::pumpUntil([&] { return box.isBeingEdited(); }, 1500));
+    EXPECT_EQ(plainValue("gateSyncDen1"), 7.0f);
+
+    // Typing takes two digits at most and no letters; Return applies the value.
+    ASSERT_TRUE(mwtest::xdotool({ "type", "--delay", "30", "9x35" }));
+    mwtest::pumpMessages(50);
+    ASSERT_NE(box.getCurrentTextEditor(), nullptr);
+    EXPECT_EQ(box.getCurrentTextEditor()->getText(), "93");
+
+    // While the text is being edited, a right click belongs to the editor, not to the menu.
+    EXPECT_TRUE(mwtest::clickAt(centreOf(view->gateDivDen), 3));
+    mwtest::pumpMessages(300);
+    for (const auto& item : mwtest::openMenuItems())
+        EXPECT_NE(item.text, "1/8T");
+    mwtest::closeMenus();
+
+    ASSERT_TRUE(mwtest::xdotool({ "key", "Return" }));
+    ASSERT_TRUE(mwtest::pumpUntil([&] { return !box.isBeingEdited(); }, 1500));
+    EXPECT_EQ(plainValue("gateSyncDen1"), 93.0f);
+}
+
+TEST_F(BandStripOnScreen, VerticalDragIsRelativeOver300Pixels)
+{
+    setPlain("gateSyncNum1", 10.0f);
+    const auto start = centreOf(view->gateDivNum);
+    ASSERT_TRUE(mwtest::movePointerTo(start));
+    ASSERT_TRUE(mwtest::xdotool({ "mousedown", "1" }));
+    mwtest::pumpMessages(30);
+    EXPECT_EQ(plainValue("gateSyncNum1"), 10.0f); // pressing does not jump to the pointer
+    for (int step = 1; step <= 5; ++step)
+        ASSERT_TRUE(mwtest::movePointerTo(start - juce::Point<int>(0, 30 * step)));
+    ASSERT_TRUE(mwtest::xdotool({ "mouseup", "1" }));
+    mwtest::pumpMessages(50);
+
+    // 150 pixels up: half of the 98 steps of the range.
+    EXPECT_NEAR(plainValue("gateSyncNum1"), 10.0f + 49.0f, 1.0f);
+}
+
+TEST_F(BandStripOnScreen, KnobsOfTheStripOfferMidiLearnAndButtonsDoNot)
+{
+    auto& knob = view->gateKnobs[2];
+    const auto dialArea = knob.getLookAndFeel().getSliderLayout(knob).sliderBounds;
+    const auto dial = knob.localPointToGlobal(dialArea.getCentre());
+    ASSERT_TRUE(clickOpensMenu(dial, 3));
+    choose("Assign MIDI CC");
+    EXPECT_EQ(processor.midiLearn.getLearnTarget(), "gateRelease1");
+
+    EXPECT_FALSE(clickOpensMenu(centreOf(view->freezeButton), 3, {}, 500));
+}
