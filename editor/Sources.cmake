@@ -29,3 +29,6 @@ target_sources(Mottleweft PRIVATE
     editor/UpdateChecker.cpp
     editor/UpdatePrompt.cpp
     editor/UpdateUtf8.cpp)
+
+target_sources(Mottleweft PRIVATE
+    editor/PresetManager.cpp)

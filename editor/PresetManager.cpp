@@ -1,0 +1,203 @@
+#include "editor/PresetManager.h"
+
+#include "editor/PresetTexts.h"
+#include "processor/PluginProcessor.h"
+#include "processor/StateText.h"
+#include "processor/StateTree.h"
+
+namespace
+{
+
+const juce::String presetExtension = ".xml";
+const juce::Identifier presetNameAttribute { "presetName" };
+
+// The section flags a preset carries over to the live tree. The scale stays the window's own.
+const juce::Identifier sectionFlags[] = { "uiSpectrumExpanded", "uiBandsExpanded", "uiGateExpanded",
+                                          "uiLfoExpanded" };
+
+// Sets a parameter as a user's edit would, so that the host records it as one gesture.
+void pushValue(juce::AudioProcessorParameter& parameter, float normalisedValue)
+{
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost(normalisedValue);
+    parameter.endChangeGesture();
+}
+
+// Writes the XML to a temporary file beside file, which then replaces it, so that a failed write
+// leaves an earlier file as it was. The framework's own XmlElement::writeTo takes a short write (a
+// disk filling up) for success and would put the cut file in place; the written length shows it.
+bool replaceFileWithXml(const juce::File& file, const juce::XmlElement& xml)
+{
+    juce::MemoryOutputStream text;
+    xml.writeTo(text);
+
+    const juce::TemporaryFile temporary(file);
+    {
+        juce::FileOutputStream out(temporary.getFile());
+        if (!out.openedOk() || !out.write(text.getData(), text.getDataSize()))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    return temporary.getFile().getSize() == (juce::int64) text.getDataSize()
+           && temporary.overwriteTargetFileWithTemporary();
+}
+
+} // namespace
+
+PresetManager::PresetManager(juce::AudioProcessorValueTreeState& apvtsToUse, const juce::File& folder)
+    : apvts(&apvtsToUse),
+      presetsDir(folder)
+{
+}
+
+juce::File PresetManager::userPresetsDir()
+{
+    return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
+        .getChildFile("Mottleweft")
+        .getChildFile("Presets");
+}
+
+bool PresetManager::createPresetsDir() const
+{
+    return presetsDir.createDirectory().wasOk() && presetsDir.isDirectory();
+}
+
+juce::StringArray PresetManager::getPresetNames() const
+{
+    juce::StringArray names;
+    for (const auto& file : presetsDir.findChildFiles(juce::File::findFiles, false, "*" + presetExtension,
+                                                      juce::File::FollowSymlinks::yes))
+        names.add(file.getFileNameWithoutExtension());
+
+    names.sort(true);
+    return names;
+}
+
+juce::File PresetManager::presetFile(const juce::String& name) const
+{
+    if (name.isEmpty())
+        return {};
+
+    // The leading "./" keeps a name that starts with '~' from being read as a home folder; a name
+    // that still leads elsewhere ("..", separators) gives another parent or file name.
+    const auto fileName = name + presetExtension;
+    const auto file = presetsDir.getChildFile("./" + fileName);
+    if (file.getParentDirectory() != presetsDir || file.getFileName() != fileName)
+        return {};
+    return file;
+}
+
+PresetManager::SaveResult PresetManager::savePreset(const juce::String& typedName) const
+{
+    SaveResult result;
+    result.name = juce::File::createLegalFileName(typedName.trim()).trim();
+    if (result.name.isEmpty())
+        return result;
+
+    result.file = presetFile(result.name);
+    if (result.file == juce::File())
+    {
+        result.status = SaveStatus::invalidName;
+        return result;
+    }
+
+    result.status = SaveStatus::writeFailed;
+
+    // A folder of that name cannot be replaced; the framework would retry renaming onto it first.
+    if (result.file.isDirectory())
+        return result;
+
+    const auto xml = apvts->copyState().createXml();
+    if (xml == nullptr)
+        return result;
+    xml->setAttribute(presetNameAttribute, result.name);
+
+    if (replaceFileWithXml(result.file, *xml))
+        result.status = SaveStatus::saved;
+    return result;
+}
+
+juce::ValueTree PresetManager::readPresetTree(const juce::File& file) const
+{
+    // A UTF-8 byte-order mark is allowed in front of the text, as text editors may add one.
+    constexpr size_t byteOrderMarkBytes = 3;
+    if (file.getSize() > (juce::int64) (mottleweft::maxStateTextBytes + byteOrderMarkBytes))
+        return {};
+
+    juce::MemoryBlock data;
+    if (!file.loadFileAsData(data))
+        return {};
+
+    const auto* text = static_cast<const char*>(data.getData());
+    auto length = data.getSize();
+    if (length >= byteOrderMarkBytes && juce::CharPointer_UTF8::isByteOrderMark(text))
+    {
+        text += byteOrderMarkBytes;
+        length -= byteOrderMarkBytes;
+    }
+
+    const auto xml = mottleweft::parseStateText(text, length);
+    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(apvts->state.getType().toString()))
+        return {};
+    return juce::ValueTree::fromXml(*xml);
+}
+
+void PresetManager::commitToUndoStep()
+{
+    // The tree takes parameter changes on its own timer, and only then records them in the undo
+    // manager; copying the state takes them in now, before another step can begin.
+    apvts->copyState();
+}
+
+PresetManager::LoadStatus PresetManager::loadPreset(const juce::String& name)
+{
+    const auto file = presetFile(name);
+    if (!file.existsAsFile())
+        return LoadStatus::notFound;
+
+    auto tree = readPresetTree(file);
+    if (!tree.isValid())
+        return LoadStatus::notAPreset;
+
+    MottleweftAudioProcessor::sanitizeLoadedState(tree, *apvts, true);
+
+    // Begun only now, so that a preset that does not load leaves no named step open for whatever
+    // change comes next.
+    if (apvts->undoManager != nullptr)
+        apvts->undoManager->beginNewTransaction(presetTexts::loadStep(name));
+
+    for (const auto& child : tree)
+    {
+        if (!child.hasType(mottleweft::stateTree::paramType))
+            continue;
+        if (auto* parameter = apvts->getParameter(child[mottleweft::stateTree::idProperty].toString()))
+            pushValue(*parameter,
+                      parameter->convertTo0to1((float) child[mottleweft::stateTree::valueProperty]));
+    }
+    commitToUndoStep();
+
+    for (const auto& flag : sectionFlags)
+        if (tree.hasProperty(flag))
+            apvts->state.setProperty(flag, tree[flag], nullptr);
+
+    return LoadStatus::loaded;
+}
+
+bool PresetManager::deletePreset(const juce::String& name) const
+{
+    const auto file = presetFile(name);
+    return file.existsAsFile() && file.deleteFile();
+}
+
+void PresetManager::resetToDefaults()
+{
+    if (apvts->undoManager != nullptr)
+        apvts->undoManager->beginNewTransaction(presetTexts::resetStep);
+
+    for (auto* parameter : apvts->processor.getParameters())
+        pushValue(*parameter, parameter->getDefaultValue());
+    commitToUndoStep();
+}
