@@ -10,6 +10,7 @@ target_sources(Mottleweft PRIVATE
     editor/controls/MwArrowButton.cpp
     editor/controls/MwKnob.cpp
     editor/controls/MwPanicButton.cpp
+    editor/controls/SpectrumAnalyzer.cpp
     editor/controls/SymbolButtonPainting.cpp)
 
 target_link_libraries(Mottleweft PUBLIC MottleweftBinaryData)
