@@ -11,6 +11,8 @@ target_sources(Mottleweft PRIVATE
     editor/controls/MwKnob.cpp
     editor/controls/MwPanicButton.cpp
     editor/controls/SpectrumAnalyzer.cpp
-    editor/controls/SymbolButtonPainting.cpp)
+    editor/controls/SymbolButtonPainting.cpp
+    editor/MwBar.cpp
+    editor/MwVersionTag.cpp)
 
 target_link_libraries(Mottleweft PUBLIC MottleweftBinaryData)
