@@ -15,10 +15,13 @@ target_sources(Mottleweft PRIVATE
     editor/controls/MwKnob.cpp
     editor/controls/MwPanicButton.cpp
     editor/controls/RightClickPassLabel.cpp
+    editor/controls/SpectrumAnalyzer.cpp
     editor/controls/SymbolButtonPainting.cpp
     editor/controls/SyncDivLnf.cpp
     editor/controls/SyncDivMenu.cpp
-    editor/controls/SyncDivSlider.cpp)
+    editor/controls/SyncDivSlider.cpp
+    editor/MwBar.cpp
+    editor/MwVersionTag.cpp)
 
 target_link_libraries(Mottleweft PUBLIC MottleweftBinaryData)
 
@@ -30,5 +33,6 @@ target_sources(Mottleweft PRIVATE
     editor/UpdatePrompt.cpp
     editor/UpdateUtf8.cpp)
 
+# Presets: the folder, the list, saving, loading and resetting.
 target_sources(Mottleweft PRIVATE
     editor/PresetManager.cpp)
