@@ -1,6 +1,7 @@
 target_sources(Mottleweft PRIVATE
     processor/BlockDriver.cpp
     processor/GlobalUiSettings.cpp
+    processor/GranularEngine.cpp
     processor/MidiLearnManager.cpp
     processor/ParameterLayout.cpp
     processor/PluginProcessor.cpp
