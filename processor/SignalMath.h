@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -25,6 +26,15 @@ inline int rampSteps(double sampleRate) noexcept
 inline float onePoleCoefficient(float seconds, float sampleRate) noexcept
 {
     return 1.0f - std::exp(-1.0f / (seconds * sampleRate));
+}
+
+// The length in beats (quarter notes) of num/den of a whole note, the cycle of every tempo-locked
+// stage; each part is rounded to the nearest integer and raised to at least 1. Any thread.
+inline float divisionBeats(float num, float den) noexcept
+{
+    const auto numerator = static_cast<float>(std::max(1, juce::roundToInt(num)));
+    const auto denominator = static_cast<float>(std::max(1, juce::roundToInt(den)));
+    return numerator / denominator * 4.0f;
 }
 
 } // namespace mottleweft
