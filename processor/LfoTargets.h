@@ -1,7 +1,11 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+
+#include "processor/BandLfo.h"
+#include "processor/BandTargets.h"
 
 // The effective value of each LFO target: its base value moved by the target's LFO value v
 // (-1..1), its depth (0..1) and the band's on/off amount a (0..1), then clamped to the target's
@@ -79,6 +83,25 @@ inline float effectiveReverseProb(float basePct, float v, float depth, float a) 
 inline float effectiveDrive(float base, float v, float depth, float a) noexcept
 {
     return clampUpperFirst(v * depth * a + base, 0.0f, 1.0f);
+}
+
+// Every target of one sample: base moved by the targets' LFO values v (indexed by LfoTarget) with
+// their depths and the band's on/off amount a. Any thread.
+inline BandTargets modulatedTargets(const BandTargets& base, const float (&v)[numLfoTargets],
+                                    const std::array<float, numLfoTargets>& depth, float a) noexcept
+{
+    BandTargets out;
+    out.centreHz = effectiveCentreHz(base.centreHz, v[lfoCentre], depth[lfoCentre], a);
+    out.widthPercent = effectiveWidthPct(base.widthPercent, v[lfoWidth], depth[lfoWidth], a);
+    out.grainMix = effectiveGrainMix(base.grainMix, v[lfoMix], depth[lfoMix], a);
+    out.pitch = effectivePitch(base.pitch, v[lfoPitch], depth[lfoPitch], a);
+    out.scatter = effectiveScatter(base.scatter, v[lfoScatter], depth[lfoScatter], a);
+    out.gatePhase = effectiveGatePhase(base.gatePhase, v[lfoGatePhase], depth[lfoGatePhase], a);
+    out.grainSizeMs = effectiveGrainSizeMs(base.grainSizeMs, v[lfoSize], depth[lfoSize], a);
+    out.density = effectiveDensity(base.density, v[lfoDensity], depth[lfoDensity], a);
+    out.reverseProbability = effectiveReverseProb(base.reverseProbability, v[lfoReverse], depth[lfoReverse], a);
+    out.drive = effectiveDrive(base.drive, v[lfoDrive], depth[lfoDrive], a);
+    return out;
 }
 
 } // namespace mottleweft

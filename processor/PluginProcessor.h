@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "processor/BandLfo.h"
 #include "processor/GlobalUiSettings.h"
 #include "processor/GranularEngine.h"
 #include "processor/MidiLearnManager.h"
@@ -72,8 +73,6 @@ public:
     ParameterPointers params;
 
 private:
-    static constexpr int numLfoTargets = 10;
-
     // Audio thread: silences every engine, gate, filter, buffer and envelope (a panic request).
     void silenceAll() noexcept;
     // Audio thread: the whole signal path for one chunk of at most chunkSize samples, in place.
@@ -94,9 +93,9 @@ private:
     GranularEngine enginesL[mottleweft::numBands];
     GranularEngine enginesR[mottleweft::numBands];
     GateAccumulator gatePhaseAcc[2 * mottleweft::numBands];
-    float lfoPhase[mottleweft::numBands][numLfoTargets] {};
-    float lfoHeld[mottleweft::numBands][numLfoTargets] {};
-    juce::Random lfoRandom[mottleweft::numBands][numLfoTargets];
+    float lfoPhase[mottleweft::numBands][mottleweft::numLfoTargets] {};
+    float lfoHeld[mottleweft::numBands][mottleweft::numLfoTargets] {};
+    juce::Random lfoRandom[mottleweft::numBands][mottleweft::numLfoTargets];
     float lfoOnAmount[mottleweft::numBands] {};
     float lfoOnCoeff = 0.0f;
     juce::AudioBuffer<float> bandOutPrev[mottleweft::numBands];
