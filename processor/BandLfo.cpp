@@ -16,16 +16,22 @@ template <LfoShape shape>
 void advanceTargets(const LfoBlock& block, float (&phase)[numLfoTargets], float (&held)[numLfoTargets],
                     juce::Random (&random)[numLfoTargets], float (&values)[numLfoTargets]) noexcept
 {
+    // Targets often share their phase (same multiplier and offset): the shape is then evaluated once.
+    float lastP = -1.0f;
+    float lastValue = 0.0f;
+
     for (int t = 0; t < numLfoTargets; ++t)
     {
+        const auto target = static_cast<size_t>(t);
+
         // A target with multiplier 0 stands still: no phase step, no new held value.
-        if (!block.running[static_cast<size_t>(t)])
+        if (!block.running[target])
         {
             values[t] = 0.0f;
             continue;
         }
 
-        float targetPhase = phase[t] + block.increment[static_cast<size_t>(t)];
+        float targetPhase = phase[t] + block.increment[target];
         if (targetPhase >= 1.0f)
         {
             targetPhase -= 1.0f;
@@ -33,9 +39,27 @@ void advanceTargets(const LfoBlock& block, float (&phase)[numLfoTargets], float 
         }
         phase[t] = targetPhase;
 
-        float p = targetPhase + block.phaseOffset[static_cast<size_t>(t)];
-        p -= std::floor(p);
-        values[t] = lfoShapeValue<shape>(p, held[t]);
+        // Every use scales the value by the depth, so at depth 0 it is not needed.
+        if (block.depth[target] == 0.0f)
+        {
+            values[t] = 0.0f;
+            continue;
+        }
+
+        if constexpr (shape == LfoShape::random)
+        {
+            values[t] = held[t];
+        }
+        else
+        {
+            const float p = positiveFraction(targetPhase + block.phaseOffset[target]);
+            if (p != lastP)
+            {
+                lastP = p;
+                lastValue = lfoShapeValue<shape>(p, 0.0f);
+            }
+            values[t] = lastValue;
+        }
     }
 }
 

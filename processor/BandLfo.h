@@ -113,8 +113,9 @@ inline float lfoShapeValue([[maybe_unused]] float p, [[maybe_unused]] float held
 }
 
 // Advances a band's ten targets by one sample and writes each target's LFO value (-1..1; 0 where
-// the multiplier is 0). A target's phase that wraps draws a new held value from its own generator.
-// Audio thread (the owner of the band's state).
+// the multiplier is 0, and where the depth is 0, which would scale the value away). A target's
+// phase that wraps draws a new held value from its own generator. Audio thread (the owner of the
+// band's state).
 void advanceLfoTargets(const LfoBlock& block, float (&phase)[numLfoTargets], float (&held)[numLfoTargets],
                        juce::Random (&random)[numLfoTargets], float (&values)[numLfoTargets]) noexcept;
 

@@ -210,27 +210,54 @@ void MottleweftAudioProcessor::processBand(size_t band, const juce::AudioBuffer<
     float* left = work.getWritePointer(0);
     float* right = stereo ? work.getWritePointer(1) : nullptr;
 
-    BandTargets targets;
+    // Switched off, the LFO's phases stand still (its rate is 0), so its values hold for the whole
+    // chunk; once its on/off amount has reached 0 as well, every target rests at its base value.
+    float lfoValues[numLfoTargets] {};
+    if (!lfoSettings.on)
+        advanceLfoTargets(lfo, lfoPhase[band], lfoHeld[band], lfoRandom[band], lfoValues);
+    const bool lfoResting = !lfoSettings.on && lfoAmount == 0.0f;
+    const float noModulation[numLfoTargets] {};
+    const BandTargets resting = modulatedTargets(base, noModulation, lfo.depth, 0.0f);
+
+    BandTargets targets = resting;
     targets.centreHz = centreSmoother[band].getCurrentValue();
     targets.widthPercent = widthSmoother[band].getCurrentValue();
-    float lfoValues[numLfoTargets] {};
 
-    auto throughEngine = [&targets, pitchSpread, freeze](GranularEngine& engine, float input) noexcept {
-        return engine.process(input, targets.grainSizeMs, targets.scatter, targets.pitch, pitchSpread,
-                              targets.drive, targets.grainMix, targets.density, targets.reverseProbability,
-                              freeze);
-    };
+    // The band runs in passes over the chunk: the modulation with the filter and the bleed, then each
+    // engine over every sample, then the gate and the limiter. Every stage has state of its own and
+    // still meets its samples in order, so the result is that of running the stages sample by
+    // sample; short loops let the processor overlap the work of neighbouring samples.
+    jassert(numSamples <= (int) sampleGains.size());
+    GrainControls* const controls = sampleControls.data();
+    float* const gatePhases = sampleGatePhases.data();
+    float* const gains = sampleGains.data();
 
     for (int i = 0; i < numSamples; ++i)
     {
-        lfoAmount = followLfoSwitch(lfoAmount, lfoSettings.on, lfoOnCoeff);
+        // At rest the amount stays exactly 0.
+        if (!lfoResting)
+            lfoAmount = followLfoSwitch(lfoAmount, lfoSettings.on, lfoOnCoeff);
         base.centreHz = centreSmoother[band].getNextValue();
         base.widthPercent = widthSmoother[band].getNextValue();
         base.grainMix = grainMixSmoother[band].getNextValue();
-        const float gain = bandGainSmoother[band].getNextValue();
+        gains[i] = bandGainSmoother[band].getNextValue();
 
-        advanceLfoTargets(lfo, lfoPhase[band], lfoHeld[band], lfoRandom[band], lfoValues);
-        targets = modulatedTargets(base, lfoValues, lfo.depth, lfoAmount);
+        if (lfoResting)
+        {
+            targets.centreHz = effectiveCentreHz(base.centreHz, 0.0f, 0.0f, 0.0f);
+            targets.widthPercent = effectiveWidthPct(base.widthPercent, 0.0f, 0.0f, 0.0f);
+            targets.grainMix = effectiveGrainMix(base.grainMix, 0.0f, 0.0f, 0.0f);
+        }
+        else
+        {
+            if (lfoSettings.on)
+                advanceLfoTargets(lfo, lfoPhase[band], lfoHeld[band], lfoRandom[band], lfoValues);
+            targets = modulatedTargets(base, lfoValues, lfo.depth, lfoAmount);
+        }
+        controls[i] = { targets.grainSizeMs, targets.scatter,          targets.pitch,
+                        targets.drive,       targets.grainMix,         targets.density,
+                        targets.reverseProbability };
+        gatePhases[i] = targets.gatePhase;
 
         // The filter recomputes its coefficients (a tan) on every change, so unchanged values are
         // not set again; the coefficients are the same either way.
@@ -252,24 +279,33 @@ void MottleweftAudioProcessor::processBand(size_t band, const juce::AudioBuffer<
             if (stereo)
                 right[i] += bleedRight[i] * amount;
         }
+    }
 
-        left[i] = throughEngine(enginesL[band], left[i]) * gain;
+    const auto throughEngine = [controls, gains, numSamples, pitchSpread, freeze](GranularEngine& engine,
+                                                                                   float* samples) noexcept {
+        engine.process(samples, controls, numSamples, pitchSpread, freeze);
+        juce::FloatVectorOperations::multiply(samples, gains, numSamples);
+    };
+    throughEngine(enginesL[band], left);
+    if (stereo)
+        throughEngine(enginesR[band], right);
+
+    if (gateActive)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            left[i] = gate.process(leftGate, left[i], gatePhases[i]);
         if (stereo)
-            right[i] = throughEngine(enginesR[band], right[i]) * gain;
+            for (int i = 0; i < numSamples; ++i)
+                right[i] = gate.process(rightGate, right[i], gatePhases[i]);
+    }
 
-        if (gateActive)
-        {
-            left[i] = gate.process(leftGate, left[i], targets.gatePhase);
-            if (stereo)
-                right[i] = gate.process(rightGate, right[i], targets.gatePhase);
-        }
-
-        if (limiterOn)
-        {
+    if (limiterOn)
+    {
+        for (int i = 0; i < numSamples; ++i)
             left[i] = softLimit(left[i]);
-            if (stereo)
+        if (stereo)
+            for (int i = 0; i < numSamples; ++i)
                 right[i] = softLimit(right[i]);
-        }
     }
 
     // A filter or engine that went non-finite (an overflow of huge input) would stay so for good:

@@ -30,6 +30,9 @@ void MottleweftAudioProcessor::prepareToPlay(double sampleRate, int maximumExpec
 
     dryBuffer.setSize(preparedChannels, chunkSize);
     dryBuffer.clear();
+    sampleControls.assign((size_t) chunkSize, GrainControls {});
+    sampleGatePhases.assign((size_t) chunkSize, 0.0f);
+    sampleGains.assign((size_t) chunkSize, 0.0f);
 
     for (auto* smoother : { &inputGainSmoother, &outputGainSmoother, &mixSmoother })
         smoother->reset(ramp);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "processor/GrainMath.h"
 #include "processor/SignalMath.h"
 
 namespace
@@ -16,22 +17,23 @@ constexpr float twoPi = juce::MathConstants<float>::twoPi;
 constexpr float cleanDriveLimit = 0.01f;
 constexpr float foldDriveLimit = 0.5f;
 
-// From this magnitude on, std::tanh returns exactly +-1 (it does already from about 9.011).
-constexpr float tanhSaturation = 10.0f;
-
-// tanh through one double-precision exponential, for |x| below the saturation point: within two
-// float ulps of std::tanh (the engine's tests hold it to that) at a fraction of the cost of the float
-// function, whose exponential is slow.
-inline float saturate(float x) noexcept
+// One grain's sample: Catmull-Rom through the four neighbours ym1..y2 at fraction t, windowed by w,
+// then (drive stage 1 and 2) saturated after the drive gain and (stage 2) folded. Always inlined,
+// so that a loop over lanes of grains runs on several at once.
+template <int driveStage>
+forcedinline float shapedGrainSample(float ym1, float y0, float y1, float y2, float t, float w, float driveGain,
+                                     float foldAmount) noexcept
 {
-    const double e = std::exp(2.0 * std::abs(static_cast<double>(x)));
-    return std::copysign(static_cast<float>(1.0 - 2.0 / (e + 1.0)), x);
-}
-
-// The wave fold that colours saturated grains once drive passes one half.
-inline float fold(float x, float foldAmount) noexcept
-{
-    return x - 0.15f * std::sin(x * twoPi * foldAmount * 4.0f);
+    const float y = y0
+                    + 0.5f * t
+                          * ((y1 - ym1)
+                             + t * ((2.0f * ym1 - 5.0f * y0 + 4.0f * y1 - y2) + t * (3.0f * (y0 - y1) + y2 - ym1)));
+    float x = y * w;
+    if constexpr (driveStage >= 1)
+        x = grainmath::saturate(x * driveGain);
+    if constexpr (driveStage == 2)
+        x = grainmath::fold(x, foldAmount);
+    return x;
 }
 
 } // namespace
@@ -51,6 +53,7 @@ void GranularEngine::prepare(double newSampleRate)
     intervalJitter = 1.0f;
     for (auto& grain : grains)
         grain.active = false;
+    activeCount = 0;
     activeSmoothed = 0.0f;
     envelope = 0.0f;
 
@@ -58,6 +61,8 @@ void GranularEngine::prepare(double newSampleRate)
     envRise = mottleweft::onePoleCoefficient(0.01f, fs);
     envFall = mottleweft::onePoleCoefficient(0.2f, fs);
     activeCoeff = mottleweft::onePoleCoefficient(0.075f, fs);
+    lastSizeMs = -1.0f;
+    lastDensity = -1.0f;
 }
 
 void GranularEngine::panic() noexcept
@@ -69,6 +74,7 @@ void GranularEngine::panic() noexcept
     activeSmoothed = 0.0f;
     envelope = 0.0f;
     grains.fill(Grain {});
+    activeCount = 0;
 }
 
 GranularEngine::DriveShape GranularEngine::DriveShape::forDrive(float drive) noexcept
@@ -76,8 +82,6 @@ GranularEngine::DriveShape GranularEngine::DriveShape::forDrive(float drive) noe
     DriveShape shape;
     shape.gain = (std::exp(5.0f * drive) - 1.0f) * 8.0f + 1.0f;
     shape.foldAmount = drive - 0.5f;
-    shape.atPlusOne = drive > foldDriveLimit ? fold(1.0f, shape.foldAmount) : 1.0f;
-    shape.atMinusOne = drive > foldDriveLimit ? fold(-1.0f, shape.foldAmount) : -1.0f;
     return shape;
 }
 
@@ -87,25 +91,6 @@ float GranularEngine::uniformFromBits(std::uint32_t bits) noexcept
     constexpr float belowOne = 1.0f - std::numeric_limits<float>::epsilon() * 0.5f;
     const float value = static_cast<float>(bits) * 0x1p-32f;
     return value < 1.0f ? value : belowOne;
-}
-
-float GranularEngine::readCapture(float readPos) const noexcept
-{
-    // The buffer keeps one sample before and two after the circle, so the four neighbours are
-    // adjacent without wrapping.
-    const auto point = readPointOf(readPos);
-    const float* neighbours = captureBuffer.data() + point.index;
-    const float ym1 = neighbours[0];
-    const float y0 = neighbours[1];
-    const float y1 = neighbours[2];
-    const float y2 = neighbours[3];
-    const float t = point.fraction;
-
-    // Catmull-Rom through the four neighbours.
-    return y0
-           + 0.5f * t
-                 * ((y1 - ym1)
-                    + t * ((2.0f * ym1 - 5.0f * y0 + 4.0f * y1 - y2) + t * (3.0f * (y0 - y1) + y2 - ym1)));
 }
 
 void GranularEngine::startGrain(float lengthSamples, float scatter, float pitch, float spread,
@@ -151,63 +136,92 @@ void GranularEngine::startGrain(float lengthSamples, float scatter, float pitch,
 
     grain.readPos = static_cast<float>(start);
     grain.active = true;
+    ++activeCount;
+}
+
+forcedinline GranularEngine::GrainRead GranularEngine::readAndAdvance(Grain& grain) noexcept
+{
+    // The buffer keeps one sample before and two after the circle, so the four neighbours are
+    // adjacent without wrapping.
+    const auto point = readPointOf(grain.readPos);
+    const float* neighbours = captureBuffer.data() + point.index;
+    GrainRead read;
+    read.before = neighbours[0];
+    read.at = neighbours[1];
+    read.after = neighbours[2];
+    read.afterNext = neighbours[3];
+    read.fraction = point.fraction;
+    read.window = (1.0f - std::cos(twoPi * grain.phase)) * 0.5f;
+    read.gain = grain.gain;
+
+    grain.readPos += grain.reverse ? -grain.ratio : grain.ratio;
+    grain.phase += grain.phaseInc;
+    if (grain.phase >= 1.0f)
+    {
+        grain.active = false;
+        --activeCount;
+    }
+    return read;
 }
 
 template <int driveStage>
 float GranularEngine::sumGrains(const DriveShape& shape) noexcept
 {
-    // The work runs in passes over the active grains: the reads and the grain advance, the windows,
-    // the saturation and the sum. Few values then stay alive across the maths-library calls, and the
-    // saturation needs no unpredictable branch.
-    float samples[numSlots];
-    float phases[numSlots];
+    // Slots are visited in index order until every active grain has been met.
+    const int active = activeCount;
+    constexpr int groupSize = 4;
+
+    if (active < groupSize)
+    {
+        float sum = 0.0f;
+        int met = 0;
+        for (auto grain = grains.begin(); met < active; ++grain)
+        {
+            if (!grain->active)
+                continue;
+            ++met;
+            const auto read = readAndAdvance(*grain);
+            sum += shapedGrainSample<driveStage>(read.before, read.at, read.after, read.afterNext, read.fraction,
+                                                 read.window, shape.gain, shape.foldAmount)
+                   * read.gain;
+        }
+        return sum;
+    }
+
+    // With more grains they are gathered into lanes, in slot order; whole groups of four lanes then
+    // run through the interpolation, the saturation and the fold at once, and the rest one by one.
+    float before[numSlots];
+    float at[numSlots];
+    float after[numSlots];
+    float afterNext[numSlots];
+    float fraction[numSlots];
+    float window[numSlots];
     float gains[numSlots];
     int count = 0;
-    for (auto& grain : grains)
+    for (auto grain = grains.begin(); count < active; ++grain)
     {
-        if (!grain.active)
+        if (!grain->active)
             continue;
-
-        samples[count] = readCapture(grain.readPos);
-        phases[count] = grain.phase;
-        gains[count] = grain.gain;
+        const auto read = readAndAdvance(*grain);
+        before[count] = read.before;
+        at[count] = read.at;
+        after[count] = read.after;
+        afterNext[count] = read.afterNext;
+        fraction[count] = read.fraction;
+        window[count] = read.window;
+        gains[count] = read.gain;
         ++count;
-
-        grain.readPos += grain.reverse ? -grain.ratio : grain.ratio;
-        grain.phase += grain.phaseInc;
-        if (grain.phase >= 1.0f)
-            grain.active = false;
     }
 
-    float windowed[numSlots];
-    for (int i = 0; i < count; ++i)
-        windowed[i] = samples[i] * ((1.0f - std::cos(twoPi * phases[i])) * 0.5f);
-
-    const float* values = windowed;
-    float shaped[numSlots];
-    if constexpr (driveStage >= 1)
-    {
-        // A grain sample driven past the saturation point takes the shaped value of +-1, known per
-        // drive value; the others are collected and shaped one by one.
-        float driven[numSlots];
-        int pending[numSlots];
-        int pendingCount = 0;
-        for (int i = 0; i < count; ++i)
-        {
-            driven[i] = windowed[i] * shape.gain;
-            shaped[i] = driven[i] > 0.0f ? shape.atPlusOne : shape.atMinusOne;
-            pending[pendingCount] = i;
-            pendingCount += std::abs(driven[i]) < tanhSaturation ? 1 : 0;
-        }
-        for (int k = 0; k < pendingCount; ++k)
-        {
-            const int i = pending[k];
-            shaped[i] = saturate(driven[i]);
-            if constexpr (driveStage == 2)
-                shaped[i] = fold(shaped[i], shape.foldAmount);
-        }
-        values = shaped;
-    }
+    float values[numSlots];
+    const int grouped = count / groupSize * groupSize;
+    for (int group = 0; group < grouped; group += groupSize)
+        for (int lane = group; lane < group + groupSize; ++lane)
+            values[lane] = shapedGrainSample<driveStage>(before[lane], at[lane], after[lane], afterNext[lane],
+                                                         fraction[lane], window[lane], shape.gain, shape.foldAmount);
+    for (int lane = grouped; lane < count; ++lane)
+        values[lane] = shapedGrainSample<driveStage>(before[lane], at[lane], after[lane], afterNext[lane],
+                                                     fraction[lane], window[lane], shape.gain, shape.foldAmount);
 
     float sum = 0.0f;
     for (int i = 0; i < count; ++i)
@@ -215,8 +229,9 @@ float GranularEngine::sumGrains(const DriveShape& shape) noexcept
     return sum;
 }
 
-float GranularEngine::process(float input, float sizeMs, float scatter, float pitch, float spread,
-                              float drive, float mix, float density, float revProbPct, bool freeze) noexcept
+forcedinline float GranularEngine::processSample(float input, float sizeMs, float scatter, float pitch,
+                                                 float spread, float drive, float mix, float density,
+                                                 float revProbPct, bool freeze) noexcept
 {
     jassert(static_cast<int>(captureBuffer.size()) == captureLength + guardSamples);
     const auto fs = static_cast<float>(sampleRate);
@@ -233,19 +248,26 @@ float GranularEngine::process(float input, float sizeMs, float scatter, float pi
             writeIndex = 0;
     }
 
-    const float lengthSamples = std::max(16.0f, sizeMs / 1000.0f * fs);
-    const float threshold =
-        std::max(std::max(8.0f, lengthSamples * 0.0625f), fs / std::max(0.1f, density) * intervalJitter);
+    if (sizeMs != lastSizeMs)
+    {
+        lastSizeMs = sizeMs;
+        grainLength = std::max(16.0f, sizeMs / 1000.0f * fs);
+    }
+    if (density != lastDensity)
+    {
+        lastDensity = density;
+        densityInterval = fs / std::max(0.1f, density);
+    }
+    const float threshold = std::max(std::max(8.0f, grainLength * 0.0625f), densityInterval * intervalJitter);
 
     samplesSinceGrain += 1.0f;
     if (samplesSinceGrain >= threshold)
     {
         samplesSinceGrain = 0.0f;
-        startGrain(lengthSamples, scatter, pitch, spread, revProbPct);
+        startGrain(grainLength, scatter, pitch, spread, revProbPct);
     }
 
-    const auto active = std::count_if(grains.begin(), grains.end(), [](const Grain& g) { return g.active; });
-    activeSmoothed += (static_cast<float>(active) - activeSmoothed) * activeCoeff;
+    activeSmoothed += (static_cast<float>(activeCount) - activeSmoothed) * activeCoeff;
 
     if (drive != lastDrive)
     {
@@ -253,13 +275,17 @@ float GranularEngine::process(float input, float sizeMs, float scatter, float pi
         driveShape = DriveShape::forDrive(drive);
     }
 
-    float sum;
-    if (!(drive > cleanDriveLimit))
-        sum = sumGrains<0>(driveShape);
-    else if (!(drive > foldDriveLimit))
-        sum = sumGrains<1>(driveShape);
-    else
-        sum = sumGrains<2>(driveShape);
+    // Without an active grain the sum is 0, as it would be after adding nothing.
+    float sum = 0.0f;
+    if (activeCount > 0)
+    {
+        if (!(drive > cleanDriveLimit))
+            sum = sumGrains<0>(driveShape);
+        else if (!(drive > foldDriveLimit))
+            sum = sumGrains<1>(driveShape);
+        else
+            sum = sumGrains<2>(driveShape);
+    }
 
     mottleweft::followPeak(envelope, std::abs(sum), envRise, envFall);
 
@@ -269,4 +295,21 @@ float GranularEngine::process(float input, float sizeMs, float scatter, float pi
         mixGains = EqualPowerGains::forMix(mix);
     }
     return mottleweft::duckedEqualPowerMix(sum, input, mixGains, envelope);
+}
+
+float GranularEngine::process(float input, float sizeMs, float scatter, float pitch, float spread,
+                              float drive, float mix, float density, float revProbPct, bool freeze) noexcept
+{
+    return processSample(input, sizeMs, scatter, pitch, spread, drive, mix, density, revProbPct, freeze);
+}
+
+void GranularEngine::process(float* samples, const GrainControls* controls, int numSamples, float spread,
+                             bool freeze) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto& c = controls[i];
+        samples[i] = processSample(samples[i], c.sizeMs, c.scatter, c.pitch, spread, c.drive, c.mix, c.density,
+                                   c.revProbPct, freeze);
+    }
 }

@@ -28,6 +28,18 @@ struct CaptureReadPoint
     float fraction = 0.0f; // 0 to below 1
 };
 
+// The settings of one sample that a band's LFO may move, in the units of GranularEngine::process.
+struct GrainControls
+{
+    float sizeMs = 80.0f;
+    float scatter = 0.0f;
+    float pitch = 0.0f; // semitones
+    float drive = 0.0f;
+    float mix = 0.0f;
+    float density = 12.5f; // grains per second
+    float revProbPct = 0.0f;
+};
+
 // One channel of one band's granular processor: a long capture buffer and up to sixteen
 // overlapping windowed grains read from it, started at a density-driven rate with random timing,
 // pitch, direction, polarity and start offset, optionally saturated, and mixed with the input.
@@ -49,6 +61,10 @@ public:
     float process(float input, float sizeMs, float scatter, float pitch, float spread, float drive, float mix,
                   float density, float revProbPct, bool freeze) noexcept;
 
+    // The same for a run of samples, in place: samples[i] goes through with controls[i]. Audio
+    // thread, after prepare.
+    void process(float* samples, const GrainControls* controls, int numSamples, float spread, bool freeze) noexcept;
+
     // Silences the engine: clears the captured audio and every grain without allocating. Audio thread.
     void panic() noexcept;
 
@@ -62,14 +78,22 @@ public:
     // Wraps an unwrapped read position into the capture buffer. Any thread.
     static CaptureReadPoint readPointOf(float readPos) noexcept
     {
-        // fmod is exact, so skipping it for a position already inside the buffer changes nothing.
+        // fmod is exact: inside the buffer it would return the position itself, within one length
+        // below 0 the same (then raised by the length), and within one length above the buffer the
+        // position less the length, a difference that float holds exactly. Only positions further
+        // out need it.
         constexpr auto length = static_cast<float>(captureLength);
         float pos = readPos;
-        if (pos < 0.0f || pos >= length)
+        if (pos < 0.0f)
         {
-            pos = std::fmod(pos, length);
+            if (pos < -length)
+                pos = std::fmod(pos, length);
             if (pos < 0.0f)
                 pos += length;
+        }
+        else if (pos >= length)
+        {
+            pos = pos < 2.0f * length ? pos - length : std::fmod(pos, length);
         }
 
         CaptureReadPoint point;
@@ -83,23 +107,33 @@ public:
     }
 
 private:
-    // The saturation of one drive value: the gain before tanh and the shaped values of a fully
-    // saturated sample.
+    // The saturation of one drive value: the gain before tanh and the amount of the fold.
     struct DriveShape
     {
         float gain = 1.0f;
         float foldAmount = 0.0f;
-        float atPlusOne = 1.0f;
-        float atMinusOne = -1.0f;
 
         static DriveShape forDrive(float drive) noexcept;
     };
 
+    // What one grain contributes to a sample before its shaping: the four capture samples around its
+    // read position, the fraction between the middle two, its window weight and its gain.
+    struct GrainRead
+    {
+        float before, at, after, afterNext;
+        float fraction;
+        float window;
+        float gain;
+    };
+
     float nextUniform() noexcept { return uniformFromBits(static_cast<std::uint32_t>(rng())); }
     void startGrain(float lengthSamples, float scatter, float pitch, float spread, float revProbPct) noexcept;
+    float processSample(float input, float sizeMs, float scatter, float pitch, float spread, float drive, float mix,
+                        float density, float revProbPct, bool freeze) noexcept;
+    // Reads a grain's sample and moves it on by one; a grain that ends becomes inactive.
+    GrainRead readAndAdvance(Grain& grain) noexcept;
     template <int driveStage>
     float sumGrains(const DriveShape& shape) noexcept;
-    float readCapture(float readPos) const noexcept;
 
     // The capture circle, stored from index 1, with copies of its last sample before it and of its
     // first two after it.
@@ -110,6 +144,7 @@ private:
     float intervalJitter = 1.0f;
     double sampleRate = 44100.0;
     std::array<Grain, numSlots> grains {};
+    int activeCount = 0; // slots whose active is true
     float activeSmoothed = 0.0f;
     float envelope = 0.0f;
     float envRise = 0.01f;
@@ -123,4 +158,8 @@ private:
     EqualPowerGains mixGains = EqualPowerGains::forMix(0.0f);
     float lastDrive = 0.0f;
     DriveShape driveShape = DriveShape::forDrive(0.0f);
+    float lastSizeMs = -1.0f;
+    float grainLength = 16.0f; // samples, of lastSizeMs at the prepared sample rate
+    float lastDensity = -1.0f;
+    float densityInterval = 0.0f; // samples between grains at lastDensity, before the jitter
 };

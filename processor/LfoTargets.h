@@ -6,6 +6,7 @@
 
 #include "processor/BandLfo.h"
 #include "processor/BandTargets.h"
+#include "processor/SignalMath.h"
 
 // The effective value of each LFO target: its base value moved by the target's LFO value v
 // (-1..1), its depth (0..1) and the band's on/off amount a (0..1), then clamped to the target's
@@ -22,7 +23,9 @@ inline float clampUpperFirst(float x, float lo, float hi) noexcept
 // Band centre in Hz: up to two octaves each way, 20..20000 Hz.
 inline float effectiveCentreHz(float baseHz, float v, float depth, float a) noexcept
 {
-    return clampUpperFirst(baseHz * std::exp2((v * depth * a) * 2.0f), 20.0f, 20000.0f);
+    // 2^0 is exactly 1, so an unmodulated centre needs no exp2.
+    const float octaves = v * depth * a;
+    return clampUpperFirst(octaves == 0.0f ? baseHz : baseHz * std::exp2(octaves * 2.0f), 20.0f, 20000.0f);
 }
 
 // Band width in %: up to 50 points each way, 0.1..100 %.
@@ -58,7 +61,8 @@ inline float effectiveScatter(float base, float v, float depth, float a) noexcep
 // Gate phase offset in cycles: up to half a cycle each way, wrapped into 0 to below 1.
 inline float effectiveGatePhase(float baseCycles, float v, float depth, float a) noexcept
 {
-    return std::fmod(((v * depth) * 0.5f) * a + baseCycles + 1.0f, 1.0f);
+    const float cycles = ((v * depth) * 0.5f) * a + baseCycles + 1.0f;
+    return cycles >= 0.0f ? positiveFraction(cycles) : std::fmod(cycles, 1.0f);
 }
 
 // Grain size in ms: the depth acts cubed; 1..10000 ms.

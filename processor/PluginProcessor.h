@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -108,6 +109,12 @@ private:
     juce::SmoothedValue<float> bleedSmoother[mottleweft::numBands];
     juce::SmoothedValue<float> widthSmoother[mottleweft::numBands];
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> centreSmoother[mottleweft::numBands];
+
+    // One band's per-sample engine settings, gate phase offsets and gains within a chunk, chunkSize
+    // long after preparation.
+    std::vector<GrainControls> sampleControls;
+    std::vector<float> sampleGatePhases;
+    std::vector<float> sampleGains;
 
     // Set by prepareToPlay: the work buffers' channel count (at least 2) and the sample rate in Hz.
     int preparedChannels = 0;

@@ -37,4 +37,14 @@ inline float divisionBeats(float num, float den) noexcept
     return numerator / denominator * 4.0f;
 }
 
+// x less its whole part, x - floor(x), for x >= 0 (where it also equals fmod(x, 1)): the position
+// within a cycle. Below 2^31 the whole part is taken by a conversion to int rather than a call
+// into the maths library; either way the difference is exact. Any thread.
+inline float positiveFraction(float x) noexcept
+{
+    if (x >= 0.0f && x < 0x1p31f)
+        return x - static_cast<float>(static_cast<int>(x));
+    return x - std::floor(x);
+}
+
 } // namespace mottleweft
