@@ -1,4 +1,5 @@
 target_sources(Mottleweft PRIVATE
+    processor/BandLfo.cpp
     processor/BandPath.cpp
     processor/BlockDriver.cpp
     processor/GlobalUiSettings.cpp
