@@ -26,7 +26,7 @@ TEST(AnalyserLive, TimerDrainsTheFeedUnlessPaused)
     SpectrumAnalyzer analyser(processor);
     analyser.setSize(884, 142);
 
-    const auto signal = testsignals::sine(4095, 1000.0, 48000.0);
+    const auto signal = testsignals::sine(1000.0, 48000.0, 4095);
     processor.spectrumFifo.push(signal.data(), 4095);
     EXPECT_TRUE(mwtest::pumpUntil([&] { return processor.spectrumFifo.getNumReady() == 2047; }, 2000));
     auto peak = 0.0f;
