@@ -10,5 +10,6 @@ target_sources(Mottleweft PRIVATE
     processor/PluginProcessor.cpp
     processor/ProcessorState.cpp
     processor/StateSanitizer.cpp
-    processor/StateText.cpp
-    processor/StateTree.cpp)
+    processor/StateTree.cpp
+    processor/XmlFile.cpp
+    processor/XmlText.cpp)
