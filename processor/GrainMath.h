@@ -42,10 +42,9 @@ inline float saturate(float x) noexcept
     const double k = shifted - shifter;
     const double r = (a - k * ln2High) - k * ln2Low;
 
-    // e^r - 1 by its Taylor series, to well below double rounding at |r| <= 0.35.
-    double q = 1.0 / 39916800.0;
-    q = q * r + 1.0 / 3628800.0;
-    q = q * r + 1.0 / 362880.0;
+    // e^r - 1 by its Taylor series to r^9 / 9!: at |r| <= 0.35 the rest is below 3e-11 of the
+    // result, far below the float rounding that follows.
+    double q = 1.0 / 362880.0;
     q = q * r + 1.0 / 40320.0;
     q = q * r + 1.0 / 5040.0;
     q = q * r + 1.0 / 720.0;

@@ -48,6 +48,9 @@ void GranularEngine::prepare(double newSampleRate)
 {
     sampleRate = newSampleRate;
     captureBuffer.assign(captureLength + guardSamples, 0.0f);
+    windowTable.assign(windowTableCapacity, 0.0f);
+    windowTableIncrement = 0.0f;
+    windowTableSize = 0;
     writeIndex = 0;
     samplesSinceGrain = 0.0f;
     intervalJitter = 1.0f;
@@ -113,6 +116,12 @@ void GranularEngine::startGrain(float lengthSamples, float scatter, float pitch,
     grain.lengthSamples = lengthSamples;
     grain.phase = 0.0f;
     grain.phaseInc = 1.0f / lengthSamples;
+    grainAges[static_cast<size_t>(slot - grains.begin())] = 0;
+    if (grain.phaseInc != windowTableIncrement)
+    {
+        windowTableIncrement = grain.phaseInc;
+        windowTableSize = 0;
+    }
 
     const float r4 = nextUniform();
     grain.reverse = revProbPct * 0.01f > r4;
@@ -139,8 +148,26 @@ void GranularEngine::startGrain(float lengthSamples, float scatter, float pitch,
     ++activeCount;
 }
 
-forcedinline GranularEngine::GrainRead GranularEngine::readAndAdvance(Grain& grain) noexcept
+forcedinline float GranularEngine::windowOf(size_t slot) noexcept
 {
+    // Every grain of one length steps through the same phases (float sums of one increment from 0),
+    // so the weights that one grain computed serve every later grain of that length.
+    const Grain& grain = grains[slot];
+    const int age = grainAges[slot];
+    grainAges[slot] = age + 1;
+    const bool tabled = grain.phaseInc == windowTableIncrement;
+    if (tabled && age < windowTableSize)
+        return windowTable[static_cast<size_t>(age)];
+
+    const float window = (1.0f - std::cos(twoPi * grain.phase)) * 0.5f;
+    if (tabled && age == windowTableSize && age < static_cast<int>(windowTable.size()))
+        windowTable[static_cast<size_t>(windowTableSize++)] = window;
+    return window;
+}
+
+forcedinline GranularEngine::GrainRead GranularEngine::readAndAdvance(size_t slot) noexcept
+{
+    Grain& grain = grains[slot];
     // The buffer keeps one sample before and two after the circle, so the four neighbours are
     // adjacent without wrapping.
     const auto point = readPointOf(grain.readPos);
@@ -151,7 +178,7 @@ forcedinline GranularEngine::GrainRead GranularEngine::readAndAdvance(Grain& gra
     read.after = neighbours[2];
     read.afterNext = neighbours[3];
     read.fraction = point.fraction;
-    read.window = (1.0f - std::cos(twoPi * grain.phase)) * 0.5f;
+    read.window = windowOf(slot);
     read.gain = grain.gain;
 
     grain.readPos += grain.reverse ? -grain.ratio : grain.ratio;
@@ -180,7 +207,7 @@ float GranularEngine::sumGrains(const DriveShape& shape) noexcept
             if (!grain->active)
                 continue;
             ++met;
-            const auto read = readAndAdvance(*grain);
+            const auto read = readAndAdvance(static_cast<size_t>(grain - grains.begin()));
             sum += shapedGrainSample<driveStage>(read.before, read.at, read.after, read.afterNext, read.fraction,
                                                  read.window, shape.gain, shape.foldAmount)
                    * read.gain;
@@ -188,21 +215,24 @@ float GranularEngine::sumGrains(const DriveShape& shape) noexcept
         return sum;
     }
 
-    // With more grains they are gathered into lanes, in slot order; whole groups of four lanes then
-    // run through the interpolation, the saturation and the fold at once, and the rest one by one.
-    float before[numSlots];
-    float at[numSlots];
-    float after[numSlots];
-    float afterNext[numSlots];
-    float fraction[numSlots];
-    float window[numSlots];
+    // With more grains they are gathered into lanes, in slot order, that run through the
+    // interpolation, the saturation and the fold four at once. Driven grains fill their last group
+    // with silent lanes (shaping one lane alone costs as much as four); clean ones shape what is left
+    // over one by one.
+    constexpr int laneCount = numSlots + groupSize - 1;
+    float before[laneCount];
+    float at[laneCount];
+    float after[laneCount];
+    float afterNext[laneCount];
+    float fraction[laneCount];
+    float window[laneCount];
     float gains[numSlots];
     int count = 0;
     for (auto grain = grains.begin(); count < active; ++grain)
     {
         if (!grain->active)
             continue;
-        const auto read = readAndAdvance(*grain);
+        const auto read = readAndAdvance(static_cast<size_t>(grain - grains.begin()));
         before[count] = read.before;
         at[count] = read.at;
         after[count] = read.after;
@@ -213,8 +243,26 @@ float GranularEngine::sumGrains(const DriveShape& shape) noexcept
         ++count;
     }
 
-    float values[numSlots];
-    const int grouped = count / groupSize * groupSize;
+    int grouped = count / groupSize * groupSize;
+    if constexpr (driveStage >= 1)
+    {
+        // Three lanes written one by one: a loop here would become calls to memset.
+        static_assert(groupSize == 4);
+        const auto silence = [count](float* lanes) noexcept {
+            lanes[count] = 0.0f;
+            lanes[count + 1] = 0.0f;
+            lanes[count + 2] = 0.0f;
+        };
+        silence(before);
+        silence(at);
+        silence(after);
+        silence(afterNext);
+        silence(fraction);
+        silence(window);
+        grouped = (count + groupSize - 1) / groupSize * groupSize;
+    }
+
+    float values[laneCount];
     for (int group = 0; group < grouped; group += groupSize)
         for (int lane = group; lane < group + groupSize; ++lane)
             values[lane] = shapedGrainSample<driveStage>(before[lane], at[lane], after[lane], afterNext[lane],

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -131,7 +132,9 @@ private:
     float processSample(float input, float sizeMs, float scatter, float pitch, float spread, float drive, float mix,
                         float density, float revProbPct, bool freeze) noexcept;
     // Reads a grain's sample and moves it on by one; a grain that ends becomes inactive.
-    GrainRead readAndAdvance(Grain& grain) noexcept;
+    GrainRead readAndAdvance(size_t slot) noexcept;
+    // The window weight of a slot's grain at its present phase, counting the sample as played.
+    float windowOf(size_t slot) noexcept;
     template <int driveStage>
     float sumGrains(const DriveShape& shape) noexcept;
 
@@ -144,7 +147,8 @@ private:
     float intervalJitter = 1.0f;
     double sampleRate = 44100.0;
     std::array<Grain, numSlots> grains {};
-    int activeCount = 0; // slots whose active is true
+    std::array<int, numSlots> grainAges {}; // samples each slot's grain has played
+    int activeCount = 0;                     // slots whose active is true
     float activeSmoothed = 0.0f;
     float envelope = 0.0f;
     float envRise = 0.01f;
@@ -160,6 +164,12 @@ private:
     DriveShape driveShape = DriveShape::forDrive(0.0f);
     float lastSizeMs = -1.0f;
     float grainLength = 16.0f; // samples, of lastSizeMs at the prepared sample rate
+    // Window weights by age of the grains whose phase increment is windowTableIncrement, filled as
+    // the first of them plays (up to about a third of a second at 48 kHz).
+    static constexpr size_t windowTableCapacity = 16384;
+    std::vector<float> windowTable;
+    float windowTableIncrement = 0.0f;
+    int windowTableSize = 0;
     float lastDensity = -1.0f;
     float densityInterval = 0.0f; // samples between grains at lastDensity, before the jitter
 };

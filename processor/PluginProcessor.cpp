@@ -18,6 +18,18 @@ MottleweftAudioProcessor::MottleweftAudioProcessor()
     uiSettings.copyLayoutKeysInto(apvts.state);
 }
 
+void MottleweftAudioProcessor::reseedForTesting(std::uint32_t seed) noexcept
+{
+    std::uint32_t next = seed;
+    for (size_t band = 0; band < (size_t) mottleweft::numBands; ++band)
+    {
+        enginesL[band].reseedForTesting(next++);
+        enginesR[band].reseedForTesting(next++);
+        for (auto& generator : lfoRandom[band])
+            generator.setSeed((juce::int64) next++);
+    }
+}
+
 void MottleweftAudioProcessor::releaseResources()
 {
     for (auto& buffer : bandOutPrev)

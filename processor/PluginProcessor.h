@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -46,6 +47,11 @@ public:
 
     void getStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
+
+    // Restarts every random source, the engines' and the LFOs', from seeds made from seed, so that
+    // a test can repeat a run or compare two processors; the LFOs' held values follow at the next
+    // prepareToPlay. Tests only: the product never calls it. Not while processing.
+    void reseedForTesting(std::uint32_t seed) noexcept;
 
     // The 244 parameters in host order.
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();

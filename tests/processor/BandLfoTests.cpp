@@ -314,6 +314,63 @@ TEST(BandLfo, GrainSizeSyncsToTempo)
     EXPECT_EQ(grainSizeBaseMs(true, 80.0f, 1.0f, 99.0f, 5000.0f), 1.0f);
 }
 
+// The per-sample step evaluates a shape once for targets that share a phase and not at all at
+// depth 0; beside the plain rule, one evaluation per target, its values agree bit for bit wherever
+// a depth uses them, and the phases and held values everywhere.
+TEST(BandLfo, StepMatchesOneEvaluationPerTarget)
+{
+    for (int index = 0; index < numLfoShapes; ++index)
+    {
+        SCOPED_TRACE(index);
+        const auto shape = static_cast<LfoShape>(index);
+        auto settings = freeRunning(7.0f, shape);
+        const float multipliers[] = { 1.0f, 1.0f, 2.5f, 0.0f, 1.0f, 1.0f, 64.0f, 0.3f, 1.0f, 1.0f };
+        const float offsets[] = { 0.0f, 0.0f, 0.1f, 0.5f, 0.7f, 0.0f, 0.0f, 0.9f, 0.7f, 0.0f };
+        const float depths[] = { 1.0f, 0.5f, 1.0f, 1.0f, 0.0f, 1.0f, 0.25f, 1.0f, 1.0f, 0.0f };
+        for (size_t t = 0; t < static_cast<size_t>(numLfoTargets); ++t)
+        {
+            settings.multiplier[t] = multipliers[t];
+            settings.phaseOffset[t] = offsets[t];
+            settings.depth[t] = depths[t];
+        }
+        const auto block = LfoBlock::make(settings, 120.0f, fs);
+
+        BandState state;
+        BandState plain;
+        for (int i = 0; i < 20000; ++i)
+        {
+            state.step(block);
+            for (int t = 0; t < numLfoTargets; ++t)
+            {
+                const auto target = static_cast<size_t>(t);
+                if (!block.running[target])
+                    continue;
+                float phase = plain.phase[t] + block.increment[target];
+                if (phase >= 1.0f)
+                {
+                    phase -= 1.0f;
+                    plain.held[t] = drawLfoHeldValue(plain.random[t]);
+                }
+                plain.phase[t] = phase;
+                float p = phase + block.phaseOffset[target];
+                p -= std::floor(p);
+                const float value = index == 0   ? lfoShapeValue<LfoShape::sine>(p, plain.held[t])
+                                    : index == 1 ? lfoShapeValue<LfoShape::sawUp>(p, plain.held[t])
+                                    : index == 2 ? lfoShapeValue<LfoShape::sawDown>(p, plain.held[t])
+                                    : index == 3 ? lfoShapeValue<LfoShape::triangle>(p, plain.held[t])
+                                    : index == 4 ? lfoShapeValue<LfoShape::step>(p, plain.held[t])
+                                                 : lfoShapeValue<LfoShape::random>(p, plain.held[t]);
+                ASSERT_EQ(state.phase[t], plain.phase[t]) << "target " << t << " sample " << i;
+                ASSERT_EQ(state.held[t], plain.held[t]) << "target " << t << " sample " << i;
+                if (depths[t] > 0.0f)
+                    ASSERT_EQ(state.values[t], value) << "target " << t << " sample " << i;
+                else
+                    ASSERT_EQ(state.values[t], 0.0f) << "target " << t << " sample " << i;
+            }
+        }
+    }
+}
+
 TEST(BandLfo, HeldValuesAreBelowOne)
 {
     juce::Random random(7);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ProcessorHarness.h"
+#include "support/ProcessorPresets.h"
 
 namespace
 {
@@ -312,6 +313,34 @@ TEST(BandPathBleed, ReenabledBandTakesItsBleedInputUpFromSilence)
         else if (i >= 3 * block)
             amount = 0.5f * (float) std::min(i - 3 * block + 1, 960) / 960.0f;
         ASSERT_NEAR(with[(size_t) i] - without[(size_t) i], amount * sourceAlone[(size_t) i], 1e-5f) << i;
+    }
+}
+
+// A band runs its stages in passes over the chunk (modulation and filter, each engine, gate,
+// limiter). Chunks of one sample run them strictly sample by sample; from the same seeds the two
+// agree bit for bit, with grains, drive, every LFO target, the gate and bleed all busy.
+TEST(BandPathStages, WholeChunksGiveTheOutputOfSampleBySample)
+{
+    Channels outputs[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        ProcessorHarness harness;
+        testsupport::applyDensePreset(harness.processor.apvts);
+        harness.set("lfoShape2", 5.0f); // Rand
+        harness.set("lfoRate2", 7.0f);
+        harness.set("gateOn1", 1.0f);
+        harness.set("feedbackAmt0", 0.4f); // into band 1, within the chunk
+        harness.set("masterMix", 0.7f);
+        harness.processor.reseedForTesting(99);
+        const int block = run == 0 ? 1 : 512;
+        harness.processor.prepareToPlay(48000.0, block);
+        outputs[run] = harness.run({ noise(24000, 61, 0.5f), noise(24000, 62, 0.5f) }, block);
+    }
+    for (size_t channel = 0; channel < 2; ++channel)
+    {
+        EXPECT_GT(rms(outputs[1][channel]), 0.01);
+        for (size_t i = 0; i < outputs[0][channel].size(); ++i)
+            ASSERT_EQ(outputs[0][channel][i], outputs[1][channel][i]) << "channel " << channel << " sample " << i;
     }
 }
 

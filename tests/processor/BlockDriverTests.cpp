@@ -238,6 +238,68 @@ TEST(BlockDriverPanic, PanicRestartsEveryBandAsIfFreshlyPrepared)
     EXPECT_EQ(panicked.run(after, 256), fresh.run(after, 256));
 }
 
+// Every band's grains replay what they captured, so without a panic they go on sounding into
+// silent input; a panic empties the capture buffers and stops every grain.
+TEST(BlockDriverPanic, PanicSilencesEveryGrain)
+{
+    ProcessorHarness panicked;
+    ProcessorHarness unpanicked;
+    for (auto* harness : { &panicked, &unpanicked })
+    {
+        harness->setEveryBand("grainMix", 1.0f);
+        harness->setEveryBand("grainDensity", 100.0f);
+        harness->setEveryBand("grainSize", 150.0f);
+        harness->setEveryBand("grainScatter", 0.5f);
+        harness->processor.prepareToPlay(48000.0, 256);
+        harness->run({ noise(24000, 35, 0.5f), noise(24000, 36, 0.5f) }, 256);
+    }
+
+    panicked.processor.panicRequested = true;
+    const Channels silence { constant(9600, 0.0f), constant(9600, 0.0f) };
+    const auto afterPanic = panicked.run(silence, 256);
+    const auto carriedOn = unpanicked.run(silence, 256);
+    for (size_t channel = 0; channel < 2; ++channel)
+    {
+        EXPECT_EQ(peak(afterPanic[channel]), 0.0);
+        // Grains started before the silence reach well past the filters' ringing.
+        EXPECT_GT(rms(carriedOn[channel], 4800, 9600), 1.0e-3);
+    }
+}
+
+// A panic silences the audio but the LFO goes on from where it was, as in a processor that saw no
+// panic.
+TEST(BlockDriverPanic, PanicLeavesTheLfoPhases)
+{
+    ProcessorHarness panicked;
+    ProcessorHarness unpanicked;
+    for (auto* harness : { &panicked, &unpanicked })
+    {
+        harness->set("lfoOn1", 1.0f);
+        harness->set("lfoShape1", 1.0f); // Saw+
+        harness->set("lfoRate1", 1.0f);
+        harness->set("lfoD_ctr1", 1.0f);
+        harness->set("lfoD_wid1", 1.0f);
+        harness->set("lfoM_wid1", 3.0f);
+        harness->processor.prepareToPlay(48000.0, 480);
+        harness->run({ constant(14400, 0.0f), constant(14400, 0.0f) }, 480);
+    }
+    panicked.processor.panicRequested = true;
+
+    for (int block = 0; block < 40; ++block)
+    {
+        const Channels silence { constant(480, 0.0f), constant(480, 0.0f) };
+        panicked.run(silence, 480);
+        unpanicked.run(silence, 480);
+        ASSERT_EQ(panicked.processor.bandDisplayCentre[1].load(), unpanicked.processor.bandDisplayCentre[1].load())
+            << "block " << block;
+        ASSERT_EQ(panicked.processor.bandDisplayWidth[1].load(), unpanicked.processor.bandDisplayWidth[1].load())
+            << "block " << block;
+    }
+    // 0.7 s after preparation Saw+ stands at 0.4: 1000 Hz * 2^0.8. Restarted at the panic it would
+    // stand at -0.2, below the base.
+    EXPECT_NEAR(panicked.processor.bandDisplayCentre[1].load(), 1000.0 * std::exp2(0.8), 2.0);
+}
+
 TEST(BlockDriverLayouts, EveryBusLayoutProcessesItsChannelsCleanly)
 {
     struct Case { int inputs; int outputs; int bufferChannels; };

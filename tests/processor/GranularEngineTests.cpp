@@ -397,9 +397,11 @@ TEST(GranularEngine, ExtremeSettingsStayFiniteAndBounded)
             }
 }
 
-// The engine computes its coefficients once, skips reads' fmod inside the buffer, keeps guard
-// samples instead of wrapping neighbours, and saturates with its own tanh. Beside the plain form
-// from the same seed its output differs by float rounding at most, and not at all without drive.
+// The engine computes its coefficients once, skips reads' fmod inside and near the buffer, keeps
+// guard samples instead of wrapping neighbours, reuses the window weights of grains of one length,
+// shapes grains four at a time, and saturates and folds with its own tanh and sine. Beside the
+// plain form from the same seed its output differs by float rounding at most, and not at all
+// without drive.
 TEST(GranularEngine, MatchesPlainForm)
 {
     struct Case
@@ -411,6 +413,8 @@ TEST(GranularEngine, MatchesPlainForm)
     const Case cases[] = {
         { "clean dense", { 200.0f, 0.3f, 0.0f, 2.0f, 0.0f, 1.0f, 500.0f, 20.0f, false }, false },
         { "clean pitched", { 60.0f, 1.0f, 7.0f, 24.0f, 0.0f, 0.5f, 80.0f, 50.0f, false }, false },
+        // Grains longer than the engine keeps window weights for.
+        { "clean long", { 500.0f, 0.2f, 0.0f, 0.0f, 0.0f, 1.0f, 100.0f, 30.0f, false }, false },
         { "driven", { 200.0f, 0.3f, 0.0f, 2.0f, 0.3f, 1.0f, 500.0f, 20.0f, false }, false },
         { "folded", { 200.0f, 0.3f, 0.0f, 2.0f, 0.7f, 0.5f, 500.0f, 20.0f, false }, false },
         { "full drive", { 30.0f, 1.0f, -5.0f, 12.0f, 1.0f, 1.0f, 300.0f, 50.0f, false }, false },

@@ -1,5 +1,5 @@
-// processBlock allocates and frees nothing, whatever the block size and the host's MIDI. The
-// allocation functions are replaced by counting ones (support/AllocationCounter.cpp).
+// processBlock allocates and frees nothing, whatever the block size, the grains and the host's
+// MIDI. The allocation functions are replaced by counting ones (support/AllocationCounter.cpp).
 
 #include <cstdlib>
 
@@ -7,6 +7,7 @@
 
 #include "ProcessorHarness.h"
 #include "support/AllocationCounter.h"
+#include "support/ProcessorPresets.h"
 
 namespace
 {
@@ -61,14 +62,19 @@ juce::MidiBuffer hostMidi(int block, int blockSize)
 
 TEST(RealtimeSafety, ProcessBlockNeverAllocates)
 {
-    struct Case { int blockSize; int prepared; int blocks; };
+    // The dense preset keeps all sixteen grain slots of every engine busy, under every LFO target.
+    struct Case { int blockSize; int prepared; int blocks; bool dense; };
     const Case cases[] = {
-        { 1, 1, 4000 }, { 32, 32, 4000 }, { 256, 256, 2000 }, { 1000, 256, 2000 }, { 4096, 4096, 1000 },
+        { 1, 1, 4000, false },       { 32, 32, 4000, false }, { 256, 256, 2000, false },
+        { 1000, 256, 2000, false },  { 4096, 4096, 1000, false }, { 64, 64, 3000, true },
+        { 1000, 256, 300, true },
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.blockSize);
+        SCOPED_TRACE(juce::String(c.blockSize) + (c.dense ? " dense" : ""));
         ProcessorHarness harness;
+        if (c.dense)
+            testsupport::applyDensePreset(harness.processor.apvts);
         FixedTempoPlayHead playHead;
         playHead.tempo = 128.0;
         harness.processor.setPlayHead(&playHead);
