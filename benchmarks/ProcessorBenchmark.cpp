@@ -3,7 +3,10 @@
 // it reports the CPU time per second of stereo audio and the real-time factor on one core; before
 // the runs it prints what one prepared instance occupies.
 //
-//     build/benchmarks/MottleweftBenchmark [--benchmark_repetitions=5 ...]
+//     build/benchmarks/MottleweftBenchmark [--benchmark_filter=dense ...]
+//
+// Each case runs five repetitions; the fastest counts, as other work on the machine only ever
+// slows a run down.
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -140,9 +143,12 @@ public:
         {
             if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "min")
                 continue;
-            const double blockSeconds = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const double blockSeconds =
+                run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             const double blockSize = std::stod(run.run_name.args);
-            best.push_back({ run.run_name.function_name, (int) blockSize, blockSeconds * sampleRate / blockSize });
+            const auto& name = run.run_name.function_name;
+            const double perAudioSecond = blockSeconds * sampleRate / blockSize;
+            best.push_back({ name.substr(name.find('/') + 1), (int) blockSize, perAudioSecond });
         }
     }
 
@@ -150,10 +156,10 @@ public:
     {
         ConsoleReporter::Finalize();
         std::printf("\nBest of the repetitions, one core, 48 kHz stereo:\n");
-        std::printf("%-24s %6s %22s %14s\n", "preset", "block", "CPU ms per audio s", "x real time");
+        std::printf("%-14s %6s %20s %12s\n", "preset", "block", "CPU ms per audio s", "x real time");
         for (const auto& row : best)
-            std::printf("%-24s %6d %22.2f %14.1f\n", row.name.c_str(), row.blockSize, row.cpuSecondsPerAudioSecond * 1000.0,
-                        1.0 / row.cpuSecondsPerAudioSecond);
+            std::printf("%-14s %6d %20.2f %12.1f\n", row.name.c_str(), row.blockSize,
+                        row.cpuSecondsPerAudioSecond * 1000.0, 1.0 / row.cpuSecondsPerAudioSecond);
     }
 
 private:
@@ -182,19 +188,23 @@ std::size_t residentBytes()
 }
 
 // What one instance adds to the heap and to the resident memory once prepared and running (the
-// dense preset, so that every buffer has been touched).
+// dense preset, so that every buffer has been touched). A first instance is made and dropped
+// beforehand, so that what the process sets up once (the framework's and the system's MIDI state)
+// is not counted.
 void printInstanceMemory()
 {
     static const NoiseLoop noise;
+    {
+        const Instance first(Preset::defaults, 512, noise);
+    }
+
     const auto heapBefore = heapBytesInUse();
     const auto residentBefore = residentBytes();
-    {
-        Instance instance(Preset::dense, 512, noise);
-        const auto heap = heapBytesInUse() - heapBefore + sizeof(MottleweftAudioProcessor);
-        const auto resident = residentBytes() - residentBefore;
-        std::printf("One instance: %.1f MiB of heap (processor object included), %.1f MiB resident\n",
-                    (double) heap / (1024.0 * 1024.0), (double) resident / (1024.0 * 1024.0));
-    }
+    const Instance instance(Preset::dense, 512, noise);
+    const auto heap = heapBytesInUse() - heapBefore;
+    const auto resident = residentBytes() - residentBefore;
+    std::printf("One instance: %.1f MiB of heap, %.1f MiB resident\n", (double) heap / (1024.0 * 1024.0),
+                (double) resident / (1024.0 * 1024.0));
 }
 
 } // namespace
@@ -209,8 +219,6 @@ int main(int argc, char** argv)
 
     printInstanceMemory();
 
-    // Other work on the machine only ever slows a run down, so the fastest repetition is the one
-    // reported.
     for (const auto preset : { Preset::defaults, Preset::dense, Preset::allBandsOff })
         benchmark::RegisterBenchmark((std::string("Processor/") + presetName(preset)).c_str(), processAudio,
                                      preset)

@@ -31,21 +31,16 @@ void silenceNonFinite(juce::AudioBuffer<float>& chunk, int numChannels) noexcept
 mottleweft::LfoSettings lfoSettingsOf(const ParameterPointers& params, size_t band) noexcept
 {
     using BandFloats = std::array<juce::AudioParameterFloat*, mottleweft::numBands> ParameterPointers::*;
-    static constexpr BandFloats depths[] = { &ParameterPointers::lfoD_ctr, &ParameterPointers::lfoD_wid,
-                                             &ParameterPointers::lfoD_mix, &ParameterPointers::lfoD_pit,
-                                             &ParameterPointers::lfoD_sct, &ParameterPointers::lfoD_gph,
-                                             &ParameterPointers::lfoD_siz, &ParameterPointers::lfoD_den,
-                                             &ParameterPointers::lfoD_rev, &ParameterPointers::lfoD_drv };
-    static constexpr BandFloats offsets[] = { &ParameterPointers::lfoP_ctr, &ParameterPointers::lfoP_wid,
-                                              &ParameterPointers::lfoP_mix, &ParameterPointers::lfoP_pit,
-                                              &ParameterPointers::lfoP_sct, &ParameterPointers::lfoP_gph,
-                                              &ParameterPointers::lfoP_siz, &ParameterPointers::lfoP_den,
-                                              &ParameterPointers::lfoP_rev, &ParameterPointers::lfoP_drv };
-    static constexpr BandFloats multipliers[] = { &ParameterPointers::lfoM_ctr, &ParameterPointers::lfoM_wid,
-                                                  &ParameterPointers::lfoM_mix, &ParameterPointers::lfoM_pit,
-                                                  &ParameterPointers::lfoM_sct, &ParameterPointers::lfoM_gph,
-                                                  &ParameterPointers::lfoM_siz, &ParameterPointers::lfoM_den,
-                                                  &ParameterPointers::lfoM_rev, &ParameterPointers::lfoM_drv };
+    using P = ParameterPointers;
+    static constexpr BandFloats depths[] = { &P::lfoD_ctr, &P::lfoD_wid, &P::lfoD_mix, &P::lfoD_pit,
+                                             &P::lfoD_sct, &P::lfoD_gph, &P::lfoD_siz, &P::lfoD_den,
+                                             &P::lfoD_rev, &P::lfoD_drv };
+    static constexpr BandFloats offsets[] = { &P::lfoP_ctr, &P::lfoP_wid, &P::lfoP_mix, &P::lfoP_pit,
+                                              &P::lfoP_sct, &P::lfoP_gph, &P::lfoP_siz, &P::lfoP_den,
+                                              &P::lfoP_rev, &P::lfoP_drv };
+    static constexpr BandFloats multipliers[] = { &P::lfoM_ctr, &P::lfoM_wid, &P::lfoM_mix, &P::lfoM_pit,
+                                                  &P::lfoM_sct, &P::lfoM_gph, &P::lfoM_siz, &P::lfoM_den,
+                                                  &P::lfoM_rev, &P::lfoM_drv };
     static_assert(std::size(depths) == mottleweft::numLfoTargets);
 
     mottleweft::LfoSettings settings;
@@ -176,7 +171,8 @@ void MottleweftAudioProcessor::processBand(size_t band, const juce::AudioBuffer<
     widthSmoother[band].setTargetValue(params.bandWidth[band]->get());
 
     // Every parameter of the band is read once here; the loop below works on plain numbers.
-    const auto tempo = (float) bpm.load(std::memory_order_relaxed);
+    const double tempoBpm = bpm.load(std::memory_order_relaxed);
+    const auto tempo = (float) tempoBpm;
     const LfoSettings lfoSettings = lfoSettingsOf(params, band);
     const LfoBlock lfo = LfoBlock::make(lfoSettings, tempo, preparedSampleRate);
     float& lfoAmount = lfoOnAmount[band];
@@ -195,9 +191,9 @@ void MottleweftAudioProcessor::processBand(size_t band, const juce::AudioBuffer<
     const bool freeze = params.grainFreeze[band]->get();
 
     const bool gateActive = TempoGate::isActive(params.gateOn[band]->get(), params.gateDepth[band]->get());
-    const float gateIncrement =
-        TempoGate::phaseIncrement(bpm.load(std::memory_order_relaxed), preparedSampleRate,
-                                  params.gateSyncNum[band]->get(), params.gateSyncDen[band]->get());
+    const float gateIncrement = TempoGate::phaseIncrement(tempoBpm, preparedSampleRate,
+                                                          params.gateSyncNum[band]->get(),
+                                                          params.gateSyncDen[band]->get());
     const TempoGate gate { gateIncrement, params.gateDepth[band]->get(), params.gateAttack[band]->get(),
                            params.gateRelease[band]->get() };
     auto& leftGate = gatePhaseAcc[band];
@@ -254,9 +250,8 @@ void MottleweftAudioProcessor::processBand(size_t band, const juce::AudioBuffer<
                 advanceLfoTargets(lfo, lfoPhase[band], lfoHeld[band], lfoRandom[band], lfoValues);
             targets = modulatedTargets(base, lfoValues, lfo.depth, lfoAmount);
         }
-        controls[i] = { targets.grainSizeMs, targets.scatter,          targets.pitch,
-                        targets.drive,       targets.grainMix,         targets.density,
-                        targets.reverseProbability };
+        controls[i] = { targets.grainSizeMs, targets.scatter, targets.pitch, targets.drive, targets.grainMix,
+                        targets.density, targets.reverseProbability };
         gatePhases[i] = targets.gatePhase;
 
         // The filter recomputes its coefficients (a tan) on every change, so unchanged values are

@@ -21,13 +21,14 @@ constexpr float foldDriveLimit = 0.5f;
 // then (drive stage 1 and 2) saturated after the drive gain and (stage 2) folded. Always inlined,
 // so that a loop over lanes of grains runs on several at once.
 template <int driveStage>
-forcedinline float shapedGrainSample(float ym1, float y0, float y1, float y2, float t, float w, float driveGain,
-                                     float foldAmount) noexcept
+forcedinline float shapedGrainSample(float ym1, float y0, float y1, float y2, float t, float w,
+                                     float driveGain, float foldAmount) noexcept
 {
     const float y = y0
                     + 0.5f * t
                           * ((y1 - ym1)
-                             + t * ((2.0f * ym1 - 5.0f * y0 + 4.0f * y1 - y2) + t * (3.0f * (y0 - y1) + y2 - ym1)));
+                             + t * ((2.0f * ym1 - 5.0f * y0 + 4.0f * y1 - y2)
+                                    + t * (3.0f * (y0 - y1) + y2 - ym1)));
     float x = y * w;
     if constexpr (driveStage >= 1)
         x = grainmath::saturate(x * driveGain);
@@ -208,8 +209,8 @@ float GranularEngine::sumGrains(const DriveShape& shape) noexcept
                 continue;
             ++met;
             const auto read = readAndAdvance(static_cast<size_t>(grain - grains.begin()));
-            sum += shapedGrainSample<driveStage>(read.before, read.at, read.after, read.afterNext, read.fraction,
-                                                 read.window, shape.gain, shape.foldAmount)
+            sum += shapedGrainSample<driveStage>(read.before, read.at, read.after, read.afterNext,
+                                                 read.fraction, read.window, shape.gain, shape.foldAmount)
                    * read.gain;
         }
         return sum;
@@ -263,13 +264,15 @@ float GranularEngine::sumGrains(const DriveShape& shape) noexcept
     }
 
     float values[laneCount];
+    const auto shapeLane = [&](int lane) noexcept {
+        return shapedGrainSample<driveStage>(before[lane], at[lane], after[lane], afterNext[lane],
+                                             fraction[lane], window[lane], shape.gain, shape.foldAmount);
+    };
     for (int group = 0; group < grouped; group += groupSize)
         for (int lane = group; lane < group + groupSize; ++lane)
-            values[lane] = shapedGrainSample<driveStage>(before[lane], at[lane], after[lane], afterNext[lane],
-                                                         fraction[lane], window[lane], shape.gain, shape.foldAmount);
+            values[lane] = shapeLane(lane);
     for (int lane = grouped; lane < count; ++lane)
-        values[lane] = shapedGrainSample<driveStage>(before[lane], at[lane], after[lane], afterNext[lane],
-                                                     fraction[lane], window[lane], shape.gain, shape.foldAmount);
+        values[lane] = shapeLane(lane);
 
     float sum = 0.0f;
     for (int i = 0; i < count; ++i)
@@ -357,7 +360,7 @@ void GranularEngine::process(float* samples, const GrainControls* controls, int 
     for (int i = 0; i < numSamples; ++i)
     {
         const auto& c = controls[i];
-        samples[i] = processSample(samples[i], c.sizeMs, c.scatter, c.pitch, spread, c.drive, c.mix, c.density,
-                                   c.revProbPct, freeze);
+        samples[i] = processSample(samples[i], c.sizeMs, c.scatter, c.pitch, spread, c.drive, c.mix,
+                                   c.density, c.revProbPct, freeze);
     }
 }

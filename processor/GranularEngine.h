@@ -64,7 +64,8 @@ public:
 
     // The same for a run of samples, in place: samples[i] goes through with controls[i]. Audio
     // thread, after prepare.
-    void process(float* samples, const GrainControls* controls, int numSamples, float spread, bool freeze) noexcept;
+    void process(float* samples, const GrainControls* controls, int numSamples, float spread,
+                 bool freeze) noexcept;
 
     // Silences the engine: clears the captured audio and every grain without allocating. Audio thread.
     void panic() noexcept;
@@ -129,8 +130,9 @@ private:
 
     float nextUniform() noexcept { return uniformFromBits(static_cast<std::uint32_t>(rng())); }
     void startGrain(float lengthSamples, float scatter, float pitch, float spread, float revProbPct) noexcept;
-    float processSample(float input, float sizeMs, float scatter, float pitch, float spread, float drive, float mix,
-                        float density, float revProbPct, bool freeze) noexcept;
+    // The body of both forms of process.
+    float processSample(float input, float sizeMs, float scatter, float pitch, float spread, float drive,
+                        float mix, float density, float revProbPct, bool freeze) noexcept;
     // Reads a grain's sample and moves it on by one; a grain that ends becomes inactive.
     GrainRead readAndAdvance(size_t slot) noexcept;
     // The window weight of a slot's grain at its present phase, counting the sample as played.

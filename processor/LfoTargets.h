@@ -103,7 +103,8 @@ inline BandTargets modulatedTargets(const BandTargets& base, const float (&v)[nu
     out.gatePhase = effectiveGatePhase(base.gatePhase, v[lfoGatePhase], depth[lfoGatePhase], a);
     out.grainSizeMs = effectiveGrainSizeMs(base.grainSizeMs, v[lfoSize], depth[lfoSize], a);
     out.density = effectiveDensity(base.density, v[lfoDensity], depth[lfoDensity], a);
-    out.reverseProbability = effectiveReverseProb(base.reverseProbability, v[lfoReverse], depth[lfoReverse], a);
+    out.reverseProbability =
+        effectiveReverseProb(base.reverseProbability, v[lfoReverse], depth[lfoReverse], a);
     out.drive = effectiveDrive(base.drive, v[lfoDrive], depth[lfoDrive], a);
     return out;
 }

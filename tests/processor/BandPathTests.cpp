@@ -76,7 +76,8 @@ TEST(BandPathFilter, LevelAtTheCentreFollowsTheWidth)
         const float amplitude = 0.004f;
         const auto out = harness.run(stereo(sine(c.frequency, rate, 38400, amplitude)), 512);
         for (const auto& channel : out)
-            EXPECT_NEAR(levelAtFrequency(channel, 28800, 38400, c.frequency, rate) / amplitude, c.gain, c.gain * 0.01);
+            EXPECT_NEAR(levelAtFrequency(channel, 28800, 38400, c.frequency, rate) / amplitude, c.gain,
+                        c.gain * 0.01);
 
         EXPECT_EQ(harness.processor.bandDisplayCentre[1].load(), 1000.0f);
         EXPECT_NEAR(harness.processor.bandDisplayWidth[1].load(), c.widthPercent, 1e-4f);
@@ -150,7 +151,8 @@ TEST(BandPathMix, WithEveryBandOffOnlyTheDuckedDryRemains)
     // The envelope falls with a 200 ms time constant: still ducked at first, then the dry alone.
     EXPECT_LT(levelAtFrequency(out[0], 0, 2400, 1000.0, rate), 0.8 * undiminished);
     for (const auto& channel : out)
-        EXPECT_NEAR(levelAtFrequency(channel, 110400, 120000, 1000.0, rate), undiminished, undiminished * 1e-3);
+        EXPECT_NEAR(levelAtFrequency(channel, 110400, 120000, 1000.0, rate), undiminished,
+                    undiminished * 1e-3);
 }
 
 // Runs one noise signal through band 1 with and without the gate, and tells for each sample of the
@@ -174,7 +176,8 @@ std::vector<int> gateStates(float depth, float closedGain, std::optional<double>
         harness.set("gateAttack1", 0.0f);
         harness.set("gateRelease1", 0.0f);
         harness.processor.prepareToPlay(48000.0, 512);
-        outputs[gated] = harness.run({ noise((size_t) numSamples, 7, 0.25f), noise((size_t) numSamples, 8, 0.25f) }, 512)[0];
+        const auto length = (size_t) numSamples;
+        outputs[gated] = harness.run({ noise(length, 7, 0.25f), noise(length, 8, 0.25f) }, 512)[0];
         harness.processor.setPlayHead(nullptr);
     }
 
@@ -340,7 +343,8 @@ TEST(BandPathStages, WholeChunksGiveTheOutputOfSampleBySample)
     {
         EXPECT_GT(rms(outputs[1][channel]), 0.01);
         for (size_t i = 0; i < outputs[0][channel].size(); ++i)
-            ASSERT_EQ(outputs[0][channel][i], outputs[1][channel][i]) << "channel " << channel << " sample " << i;
+            ASSERT_EQ(outputs[0][channel][i], outputs[1][channel][i])
+                << "channel " << channel << " sample " << i;
     }
 }
 

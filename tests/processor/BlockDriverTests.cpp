@@ -71,7 +71,8 @@ TEST(BlockDriver, OutputIsFiniteAtEverySampleRateAndBlockSize)
             startRamps(harness);
 
             const int numSamples = (int) (rate * 0.05) + 4096;
-            const Channels input { noise((size_t) numSamples, 23, 0.5f), noise((size_t) numSamples, 24, 0.5f) };
+            const auto length = (size_t) numSamples;
+            const Channels input { noise(length, 23, 0.5f), noise(length, 24, 0.5f) };
             const auto out = harness.run(input, size.block);
             for (const auto& channel : out)
             {
@@ -290,10 +291,10 @@ TEST(BlockDriverPanic, PanicLeavesTheLfoPhases)
         const Channels silence { constant(480, 0.0f), constant(480, 0.0f) };
         panicked.run(silence, 480);
         unpanicked.run(silence, 480);
-        ASSERT_EQ(panicked.processor.bandDisplayCentre[1].load(), unpanicked.processor.bandDisplayCentre[1].load())
-            << "block " << block;
-        ASSERT_EQ(panicked.processor.bandDisplayWidth[1].load(), unpanicked.processor.bandDisplayWidth[1].load())
-            << "block " << block;
+        const auto& a = panicked.processor;
+        const auto& b = unpanicked.processor;
+        ASSERT_EQ(a.bandDisplayCentre[1].load(), b.bandDisplayCentre[1].load()) << "block " << block;
+        ASSERT_EQ(a.bandDisplayWidth[1].load(), b.bandDisplayWidth[1].load()) << "block " << block;
     }
     // 0.7 s after preparation Saw+ stands at 0.4: 1000 Hz * 2^0.8. Restarted at the panic it would
     // stand at -0.2, below the base.

@@ -59,6 +59,8 @@ TEST(GrainMath, FoldSubtractsAScaledSine)
     const float twoPi = 6.28318530717958647692f;
     for (const float foldAmount : { 0.01f, 0.2f, 0.5f })
         for (float x = -1.0f; x <= 1.0f; x += 0.0137f)
-            ASSERT_NEAR(grainmath::fold(x, foldAmount), x - 0.15f * std::sin(x * twoPi * foldAmount * 4.0f), 1.0e-7f)
-                << x << " at " << foldAmount;
+        {
+            const float expected = x - 0.15f * std::sin(x * twoPi * foldAmount * 4.0f);
+            ASSERT_NEAR(grainmath::fold(x, foldAmount), expected, 1.0e-7f) << x << " at " << foldAmount;
+        }
 }
