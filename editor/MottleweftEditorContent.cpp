@@ -172,6 +172,11 @@ void MottleweftEditorContent::setupBody()
     gateExpanded = sectionFlag(state, "uiGateExpanded");
     lfoExpanded = sectionFlag(state, "uiLfoExpanded");
 
+    showSectionsInStrips();
+}
+
+void MottleweftEditorContent::showSectionsInStrips()
+{
     for (auto& strip : strips)
     {
         strip->coreVisible = bandsExpanded;

@@ -138,5 +138,9 @@ private:
     void setupHeaderControls();
     void setupBody();
 
+    // Gives every strip the current flags of the bands, gate and LFO sections and shows or hides
+    // their controls; lays nothing out.
+    void showSectionsInStrips();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MottleweftEditorContent)
 };

@@ -17,6 +17,7 @@
 #include "editor/support/Rendering.h"
 #include "editor/support/ScreenGrab.h"
 #include "processor/PluginProcessor.h"
+#include "support/HostWindow.h"
 #include "support/TestFolders.h"
 
 namespace
@@ -36,39 +37,13 @@ float scaleOf(const juce::Component& c)
     return c.getTransform().mat00;
 }
 
-// What a host puts the editor in: a top-level window that takes the editor's size whenever the
-// editor changes it, and that outlives the editor (the host deletes the editor first).
-class HostWindow : public juce::Component, private juce::ComponentListener
-{
-public:
-    void hold(juce::Component& editor)
-    {
-        addAndMakeVisible(editor);
-        editor.addComponentListener(this);
-        setSize(editor.getWidth(), editor.getHeight());
-    }
-
-    void release(juce::Component& editor)
-    {
-        editor.removeComponentListener(this);
-        removeChildComponent(&editor);
-    }
-
-private:
-    void componentMovedOrResized(juce::Component& editor, bool, bool wasResized) override
-    {
-        if (wasResized)
-            setSize(editor.getWidth(), editor.getHeight());
-    }
-};
-
 // A processor and its editor window on the display; the settings file and the presets folder
 // start absent and are removed afterwards, so that no test sees another's stored scale.
 class EditorWindow : public ::testing::Test
 {
 protected:
     std::unique_ptr<MottleweftAudioProcessor> processor;
-    HostWindow host;
+    testsupport::HostWindow host;
     std::unique_ptr<mwtest::TestWindow> window;
     std::unique_ptr<MottleweftAudioProcessorEditor> editor;
     std::unique_ptr<EditorTestAccess> view;
@@ -103,8 +78,6 @@ protected:
 
     void closeEditor()
     {
-        if (editor != nullptr)
-            host.release(*editor);
         view.reset();
         editor.reset();
         mwtest::pumpMessages(20);

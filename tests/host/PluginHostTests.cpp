@@ -10,6 +10,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "support/ExpectedParameters.h"
+#include "support/HostWindow.h"
 #include "support/MessageLoop.h"
 #include "support/StateValues.h"
 
@@ -227,33 +228,6 @@ TEST_P(PluginHostTest, StateSavedFromOneInstanceRestoresIntoAnother)
 
 INSTANTIATE_TEST_SUITE_P(Formats, PluginHostTest, testing::Values(Format::vst3, Format::lv2), formatName);
 
-// What a host shows the plug-in's editor in: a top-level window that takes the editor's size. As
-// hosts do, the test deletes the editor before the window.
-class HostWindow : public juce::Component, private juce::ComponentListener
-{
-public:
-    explicit HostWindow(juce::AudioProcessorEditor& shown)
-    {
-        addAndMakeVisible(shown);
-        shown.addComponentListener(this);
-        setSize(shown.getWidth(), shown.getHeight());
-        addToDesktop(0);
-        setVisible(true);
-    }
-
-private:
-    void componentMovedOrResized(juce::Component& editor, bool, bool wasResized) override
-    {
-        if (wasResized)
-            setSize(editor.getWidth(), editor.getHeight());
-    }
-
-    void componentBeingDeleted(juce::Component& editor) override
-    {
-        editor.removeComponentListener(this);
-    }
-};
-
 TEST(PluginHostEditor, Vst3EditorOpensResizesAndCloses)
 {
     ASSERT_TRUE(juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isNotEmpty())
@@ -277,7 +251,10 @@ TEST(PluginHostEditor, Vst3EditorOpensResizesAndCloses)
         EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return editor->getWidth() == 900; }, 3000))
             << editor->getWidth();
 
-        auto window = std::make_unique<HostWindow>(*editor);
+        auto window = std::make_unique<testsupport::HostWindow>();
+        window->hold(*editor);
+        window->addToDesktop(0);
+        window->setVisible(true);
         testsupport::pumpMessagesFor(300);
         EXPECT_EQ(editor->getWidth(), 900);
 
