@@ -2,8 +2,8 @@
 
 #include "editor/PresetTexts.h"
 #include "processor/PluginProcessor.h"
-#include "processor/StateText.h"
 #include "processor/StateTree.h"
+#include "processor/XmlFile.h"
 
 namespace
 {
@@ -21,28 +21,6 @@ void pushValue(juce::AudioProcessorParameter& parameter, float normalisedValue)
     parameter.beginChangeGesture();
     parameter.setValueNotifyingHost(normalisedValue);
     parameter.endChangeGesture();
-}
-
-// Writes the XML to a temporary file beside file, which then replaces it, so that a failed write
-// leaves an earlier file as it was. The framework's own XmlElement::writeTo takes a short write (a
-// disk filling up) for success and would put the cut file in place; the written length shows it.
-bool replaceFileWithXml(const juce::File& file, const juce::XmlElement& xml)
-{
-    juce::MemoryOutputStream text;
-    xml.writeTo(text);
-
-    const juce::TemporaryFile temporary(file);
-    {
-        juce::FileOutputStream out(temporary.getFile());
-        if (!out.openedOk() || !out.write(text.getData(), text.getDataSize()))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return temporary.getFile().getSize() == (juce::int64) text.getDataSize()
-           && temporary.overwriteTargetFileWithTemporary();
 }
 
 } // namespace
@@ -105,41 +83,19 @@ PresetManager::SaveResult PresetManager::savePreset(const juce::String& typedNam
     }
 
     result.status = SaveStatus::writeFailed;
-
-    // A folder of that name cannot be replaced; the framework would retry renaming onto it first.
-    if (result.file.isDirectory())
-        return result;
-
     const auto xml = apvts->copyState().createXml();
     if (xml == nullptr)
         return result;
     xml->setAttribute(presetNameAttribute, result.name);
 
-    if (replaceFileWithXml(result.file, *xml))
+    if (mottleweft::replaceFileWithXml(result.file, *xml))
         result.status = SaveStatus::saved;
     return result;
 }
 
 juce::ValueTree PresetManager::readPresetTree(const juce::File& file) const
 {
-    // A UTF-8 byte-order mark is allowed in front of the text, as text editors may add one.
-    constexpr size_t byteOrderMarkBytes = 3;
-    if (file.getSize() > (juce::int64) (mottleweft::maxStateTextBytes + byteOrderMarkBytes))
-        return {};
-
-    juce::MemoryBlock data;
-    if (!file.loadFileAsData(data))
-        return {};
-
-    const auto* text = static_cast<const char*>(data.getData());
-    auto length = data.getSize();
-    if (length >= byteOrderMarkBytes && juce::CharPointer_UTF8::isByteOrderMark(text))
-    {
-        text += byteOrderMarkBytes;
-        length -= byteOrderMarkBytes;
-    }
-
-    const auto xml = mottleweft::parseStateText(text, length);
+    const auto xml = mottleweft::readXmlFile(file);
     if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(apvts->state.getType().toString()))
         return {};
     return juce::ValueTree::fromXml(*xml);

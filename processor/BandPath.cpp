@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
+#include "processor/BandLfo.h"
 #include "processor/BandTargets.h"
 #include "processor/DuckedMix.h"
+#include "processor/LfoTargets.h"
 #include "processor/SignalMath.h"
 #include "processor/SoftLimiter.h"
 
@@ -22,6 +25,43 @@ void silenceNonFinite(juce::AudioBuffer<float>& chunk, int numChannels) noexcept
             if (!std::isfinite(samples[i]))
                 samples[i] = 0.0f;
     }
+}
+
+// One band's LFO parameters as plain values, targets in LfoTarget order.
+mottleweft::LfoSettings lfoSettingsOf(const ParameterPointers& params, size_t band) noexcept
+{
+    using BandFloats = std::array<juce::AudioParameterFloat*, mottleweft::numBands> ParameterPointers::*;
+    static constexpr BandFloats depths[] = { &ParameterPointers::lfoD_ctr, &ParameterPointers::lfoD_wid,
+                                             &ParameterPointers::lfoD_mix, &ParameterPointers::lfoD_pit,
+                                             &ParameterPointers::lfoD_sct, &ParameterPointers::lfoD_gph,
+                                             &ParameterPointers::lfoD_siz, &ParameterPointers::lfoD_den,
+                                             &ParameterPointers::lfoD_rev, &ParameterPointers::lfoD_drv };
+    static constexpr BandFloats offsets[] = { &ParameterPointers::lfoP_ctr, &ParameterPointers::lfoP_wid,
+                                              &ParameterPointers::lfoP_mix, &ParameterPointers::lfoP_pit,
+                                              &ParameterPointers::lfoP_sct, &ParameterPointers::lfoP_gph,
+                                              &ParameterPointers::lfoP_siz, &ParameterPointers::lfoP_den,
+                                              &ParameterPointers::lfoP_rev, &ParameterPointers::lfoP_drv };
+    static constexpr BandFloats multipliers[] = { &ParameterPointers::lfoM_ctr, &ParameterPointers::lfoM_wid,
+                                                  &ParameterPointers::lfoM_mix, &ParameterPointers::lfoM_pit,
+                                                  &ParameterPointers::lfoM_sct, &ParameterPointers::lfoM_gph,
+                                                  &ParameterPointers::lfoM_siz, &ParameterPointers::lfoM_den,
+                                                  &ParameterPointers::lfoM_rev, &ParameterPointers::lfoM_drv };
+    static_assert(std::size(depths) == mottleweft::numLfoTargets);
+
+    mottleweft::LfoSettings settings;
+    settings.on = params.lfoOn[band]->get();
+    settings.sync = params.lfoSync[band]->get();
+    settings.rateHz = params.lfoRate[band]->get();
+    settings.syncNum = (float) params.lfoSyncNum[band]->get();
+    settings.syncDen = (float) params.lfoSyncDen[band]->get();
+    settings.shapeIndex = params.lfoShape[band]->getIndex();
+    for (size_t t = 0; t < (size_t) mottleweft::numLfoTargets; ++t)
+    {
+        settings.depth[t] = (params.*depths[t])[band]->get();
+        settings.phaseOffset[t] = (params.*offsets[t])[band]->get();
+        settings.multiplier[t] = (params.*multipliers[t])[band]->get();
+    }
+    return settings;
 }
 
 bool allFinite(const juce::AudioBuffer<float>& buffer, int numChannels) noexcept
@@ -135,18 +175,22 @@ void MottleweftAudioProcessor::processBand(size_t band, const juce::AudioBuffer<
     centreSmoother[band].setTargetValue(params.bandCenter[band]->get());
     widthSmoother[band].setTargetValue(params.bandWidth[band]->get());
 
-    BandTargets targets;
-    targets.centreHz = centreSmoother[band].getCurrentValue();
-    targets.widthPercent = widthSmoother[band].getCurrentValue();
-    targets.pitch = params.grainPitch[band]->get();
-    targets.scatter = params.grainScatter[band]->get();
-    targets.gatePhase = std::fmod(params.gatePhase[band]->get() + 1.0f, 1.0f);
-    // TODO: the tempo-synchronised grain size (grainSync) is built with the LFO's target rules;
-    // until then the size is the free one.
-    targets.grainSizeMs = params.grainSize[band]->get();
-    targets.density = params.grainDensity[band]->get();
-    targets.reverseProbability = params.grainRevProb[band]->get();
-    targets.drive = params.grainDrive[band]->get();
+    // Every parameter of the band is read once here; the loop below works on plain numbers.
+    const auto tempo = (float) bpm.load(std::memory_order_relaxed);
+    const LfoSettings lfoSettings = lfoSettingsOf(params, band);
+    const LfoBlock lfo = LfoBlock::make(lfoSettings, tempo, preparedSampleRate);
+    float& lfoAmount = lfoOnAmount[band];
+
+    BandTargets base;
+    base.pitch = params.grainPitch[band]->get();
+    base.scatter = params.grainScatter[band]->get();
+    base.gatePhase = params.gatePhase[band]->get();
+    base.grainSizeMs = grainSizeBaseMs(params.grainSync[band]->get(), params.grainSize[band]->get(),
+                                       (float) params.grainSyncNum[band]->get(),
+                                       (float) params.grainSyncDen[band]->get(), tempo);
+    base.density = params.grainDensity[band]->get();
+    base.reverseProbability = params.grainRevProb[band]->get();
+    base.drive = params.grainDrive[band]->get();
     const float pitchSpread = params.grainPitchSpread[band]->get();
     const bool freeze = params.grainFreeze[band]->get();
 
@@ -166,24 +210,58 @@ void MottleweftAudioProcessor::processBand(size_t band, const juce::AudioBuffer<
     float* left = work.getWritePointer(0);
     float* right = stereo ? work.getWritePointer(1) : nullptr;
 
-    auto throughEngine = [&targets, pitchSpread, freeze](GranularEngine& engine, float input) noexcept {
-        return engine.process(input, targets.grainSizeMs, targets.scatter, targets.pitch, pitchSpread,
-                              targets.drive, targets.grainMix, targets.density, targets.reverseProbability,
-                              freeze);
-    };
+    // Switched off, the LFO's phases stand still (its rate is 0), so its values hold for the whole
+    // chunk; once its on/off amount has reached 0 as well, every target rests at its base value.
+    float lfoValues[numLfoTargets] {};
+    if (!lfoSettings.on)
+        advanceLfoTargets(lfo, lfoPhase[band], lfoHeld[band], lfoRandom[band], lfoValues);
+    const bool lfoResting = !lfoSettings.on && lfoAmount == 0.0f;
+    const float noModulation[numLfoTargets] {};
+    const BandTargets resting = modulatedTargets(base, noModulation, lfo.depth, 0.0f);
+
+    BandTargets targets = resting;
+    targets.centreHz = centreSmoother[band].getCurrentValue();
+    targets.widthPercent = widthSmoother[band].getCurrentValue();
+
+    // The band runs in passes over the chunk: the modulation with the filter and the bleed, then each
+    // engine over every sample, then the gate and the limiter. Every stage has state of its own and
+    // still meets its samples in order, so the result is that of running the stages sample by
+    // sample; short loops let the processor overlap the work of neighbouring samples.
+    jassert(numSamples <= (int) sampleGains.size());
+    GrainControls* const controls = sampleControls.data();
+    float* const gatePhases = sampleGatePhases.data();
+    float* const gains = sampleGains.data();
 
     for (int i = 0; i < numSamples; ++i)
     {
-        targets.centreHz = centreSmoother[band].getNextValue();
-        targets.widthPercent = widthSmoother[band].getNextValue();
-        targets.grainMix = grainMixSmoother[band].getNextValue();
-        const float gain = bandGainSmoother[band].getNextValue();
-        // TODO: the band LFO moves each of the ten targets away from its base value here; until it is
-        // built every target keeps its base value, as with every LFO depth at 0.
+        // At rest the amount stays exactly 0.
+        if (!lfoResting)
+            lfoAmount = followLfoSwitch(lfoAmount, lfoSettings.on, lfoOnCoeff);
+        base.centreHz = centreSmoother[band].getNextValue();
+        base.widthPercent = widthSmoother[band].getNextValue();
+        base.grainMix = grainMixSmoother[band].getNextValue();
+        gains[i] = bandGainSmoother[band].getNextValue();
+
+        if (lfoResting)
+        {
+            targets.centreHz = effectiveCentreHz(base.centreHz, 0.0f, 0.0f, 0.0f);
+            targets.widthPercent = effectiveWidthPct(base.widthPercent, 0.0f, 0.0f, 0.0f);
+            targets.grainMix = effectiveGrainMix(base.grainMix, 0.0f, 0.0f, 0.0f);
+        }
+        else
+        {
+            if (lfoSettings.on)
+                advanceLfoTargets(lfo, lfoPhase[band], lfoHeld[band], lfoRandom[band], lfoValues);
+            targets = modulatedTargets(base, lfoValues, lfo.depth, lfoAmount);
+        }
+        controls[i] = { targets.grainSizeMs, targets.scatter,          targets.pitch,
+                        targets.drive,       targets.grainMix,         targets.density,
+                        targets.reverseProbability };
+        gatePhases[i] = targets.gatePhase;
 
         // The filter recomputes its coefficients (a tan) on every change, so unchanged values are
         // not set again; the coefficients are the same either way.
-        const float q = juce::jlimit(0.5f, 100.0f, 50.0f / targets.widthPercent);
+        const float q = bandFilterQ(targets.widthPercent);
         const float cutoffHz = std::min(targets.centreHz, maxCutoffHz);
         if (q != filter.getResonance())
             filter.setResonance(q);
@@ -201,24 +279,33 @@ void MottleweftAudioProcessor::processBand(size_t band, const juce::AudioBuffer<
             if (stereo)
                 right[i] += bleedRight[i] * amount;
         }
+    }
 
-        left[i] = throughEngine(enginesL[band], left[i]) * gain;
+    const auto throughEngine = [controls, gains, numSamples, pitchSpread, freeze](GranularEngine& engine,
+                                                                                   float* samples) noexcept {
+        engine.process(samples, controls, numSamples, pitchSpread, freeze);
+        juce::FloatVectorOperations::multiply(samples, gains, numSamples);
+    };
+    throughEngine(enginesL[band], left);
+    if (stereo)
+        throughEngine(enginesR[band], right);
+
+    if (gateActive)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            left[i] = gate.process(leftGate, left[i], gatePhases[i]);
         if (stereo)
-            right[i] = throughEngine(enginesR[band], right[i]) * gain;
+            for (int i = 0; i < numSamples; ++i)
+                right[i] = gate.process(rightGate, right[i], gatePhases[i]);
+    }
 
-        if (gateActive)
-        {
-            left[i] = gate.process(leftGate, left[i], targets.gatePhase);
-            if (stereo)
-                right[i] = gate.process(rightGate, right[i], targets.gatePhase);
-        }
-
-        if (limiterOn)
-        {
+    if (limiterOn)
+    {
+        for (int i = 0; i < numSamples; ++i)
             left[i] = softLimit(left[i]);
-            if (stereo)
+        if (stereo)
+            for (int i = 0; i < numSamples; ++i)
                 right[i] = softLimit(right[i]);
-        }
     }
 
     // A filter or engine that went non-finite (an overflow of huge input) would stay so for good:

@@ -30,6 +30,9 @@ void MottleweftAudioProcessor::prepareToPlay(double sampleRate, int maximumExpec
 
     dryBuffer.setSize(preparedChannels, chunkSize);
     dryBuffer.clear();
+    sampleControls.assign((size_t) chunkSize, GrainControls {});
+    sampleGatePhases.assign((size_t) chunkSize, 0.0f);
+    sampleGains.assign((size_t) chunkSize, 0.0f);
 
     for (auto* smoother : { &inputGainSmoother, &outputGainSmoother, &mixSmoother })
         smoother->reset(ramp);
@@ -40,7 +43,7 @@ void MottleweftAudioProcessor::prepareToPlay(double sampleRate, int maximumExpec
     wetEnvelope = 0.0f;
     envRise = onePoleCoefficient(0.01f, rate);
     envFall = onePoleCoefficient(0.2f, rate);
-    lfoOnCoeff = onePoleCoefficient(0.006f, rate);
+    lfoOnCoeff = lfoSwitchCoefficient(sampleRate);
 
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) chunkSize, (juce::uint32) preparedChannels };
 
@@ -55,10 +58,10 @@ void MottleweftAudioProcessor::prepareToPlay(double sampleRate, int maximumExpec
         gatePhaseAcc[band].phase = 0.0f;
         gatePhaseAcc[numBands + band].phase = 0.0f;
 
-        for (int target = 0; target < numLfoTargets; ++target)
+        for (int target = 0; target < mottleweft::numLfoTargets; ++target)
         {
             lfoPhase[band][target] = 0.0f;
-            lfoHeld[band][target] = lfoRandom[band][target].nextFloat() * 2.0f - 1.0f;
+            lfoHeld[band][target] = drawLfoHeldValue(lfoRandom[band][target]);
         }
 
         for (auto* buffer : { &bandOutPrev[band], &bandWork[band] })

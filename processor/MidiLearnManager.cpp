@@ -165,8 +165,11 @@ void MidiLearnManager::saveMidiMapIfDirty()
         mappingsDirty.store(false, std::memory_order_relaxed);
     }
 
-    // A failed write is not retried until the bindings change again.
-    MidiMapFile::write(midiMapFile(), bindings);
+    // A failed write leaves the earlier file as it was and is tried again on the next call, so that
+    // bindings learned while the disk was full reach the file once it has room, even when nothing
+    // changes after that.
+    if (!MidiMapFile::write(midiMapFile(), bindings))
+        mappingsDirty.store(true, std::memory_order_relaxed);
 }
 
 void MidiLearnManager::closeMidiInputs()

@@ -54,8 +54,8 @@ public:
     // that fail to open are skipped (message thread).
     void openMidiInputs();
 
-    // Rewrites the map file when the bindings changed since the last write (message thread). The
-    // file is written from a copy, so controller changes never wait for the disk.
+    // Rewrites the map file when the bindings changed since the last successful write (message
+    // thread). The file is written from a copy, so controller changes never wait for the disk.
     void saveMidiMapIfDirty();
 
     // The shared map file: "Mottleweft/midimap.xml" in the user's documents folder.

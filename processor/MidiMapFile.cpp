@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "processor/XmlFile.h"
+
 namespace MidiMapFile
 {
 namespace
@@ -24,7 +26,7 @@ std::optional<std::vector<Entry>> read(const juce::File& file)
         return std::nullopt;
 
     std::vector<Entry> entries;
-    const auto document = juce::XmlDocument::parse(file);
+    const auto document = mottleweft::readXmlFile(file);
     if (document == nullptr)
         return entries;
 
@@ -49,7 +51,7 @@ bool write(const juce::File& file, const std::map<int, juce::String>& ccToParam)
         entry->setAttribute("cc", cc);
         entry->setAttribute("param", paramId);
     }
-    return root.writeTo(file);
+    return mottleweft::replaceFileWithXml(file, root);
 }
 
 } // namespace MidiMapFile

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "processor/BandLfo.h"
 #include "processor/GlobalUiSettings.h"
 #include "processor/GranularEngine.h"
 #include "processor/MidiLearnManager.h"
@@ -74,8 +76,6 @@ public:
     ParameterPointers params;
 
 private:
-    static constexpr int numLfoTargets = 10;
-
     // Audio thread: silences every engine, gate, filter, buffer and envelope (a panic request).
     void silenceAll() noexcept;
     // Audio thread: the whole signal path for one chunk of at most chunkSize samples, in place.
@@ -96,9 +96,9 @@ private:
     GranularEngine enginesL[mottleweft::numBands];
     GranularEngine enginesR[mottleweft::numBands];
     GateAccumulator gatePhaseAcc[2 * mottleweft::numBands];
-    float lfoPhase[mottleweft::numBands][numLfoTargets] {};
-    float lfoHeld[mottleweft::numBands][numLfoTargets] {};
-    juce::Random lfoRandom[mottleweft::numBands][numLfoTargets];
+    float lfoPhase[mottleweft::numBands][mottleweft::numLfoTargets] {};
+    float lfoHeld[mottleweft::numBands][mottleweft::numLfoTargets] {};
+    juce::Random lfoRandom[mottleweft::numBands][mottleweft::numLfoTargets];
     float lfoOnAmount[mottleweft::numBands] {};
     float lfoOnCoeff = 0.0f;
     juce::AudioBuffer<float> bandOutPrev[mottleweft::numBands];
@@ -111,6 +111,12 @@ private:
     juce::SmoothedValue<float> bleedSmoother[mottleweft::numBands];
     juce::SmoothedValue<float> widthSmoother[mottleweft::numBands];
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> centreSmoother[mottleweft::numBands];
+
+    // One band's per-sample engine settings, gate phase offsets and gains within a chunk, chunkSize
+    // long after preparation.
+    std::vector<GrainControls> sampleControls;
+    std::vector<float> sampleGatePhases;
+    std::vector<float> sampleGains;
 
     // Set by prepareToPlay: the work buffers' channel count (at least 2) and the sample rate in Hz.
     int preparedChannels = 0;

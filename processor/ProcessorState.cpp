@@ -1,6 +1,6 @@
 #include "processor/PluginProcessor.h"
-#include "processor/StateText.h"
 #include "processor/StateTree.h"
+#include "processor/XmlText.h"
 
 namespace
 {
@@ -32,8 +32,8 @@ void MottleweftAudioProcessor::setStateInformation(const void* data, int sizeInB
     if (length <= 0)
         return;
 
-    const auto xml = mottleweft::parseStateText(static_cast<const char*>(data) + stateHeaderBytes,
-                                                (size_t) juce::jmin(length, sizeInBytes - stateHeaderBytes));
+    const auto xml = mottleweft::parseXmlText(static_cast<const char*>(data) + stateHeaderBytes,
+                                              (size_t) juce::jmin(length, sizeInBytes - stateHeaderBytes));
     if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(apvts.state.getType().toString()))
         return;
 

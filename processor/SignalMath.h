@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -25,6 +26,25 @@ inline int rampSteps(double sampleRate) noexcept
 inline float onePoleCoefficient(float seconds, float sampleRate) noexcept
 {
     return 1.0f - std::exp(-1.0f / (seconds * sampleRate));
+}
+
+// The length in beats (quarter notes) of num/den of a whole note, the cycle of every tempo-locked
+// stage; each part is rounded to the nearest integer and raised to at least 1. Any thread.
+inline float divisionBeats(float num, float den) noexcept
+{
+    const auto numerator = static_cast<float>(std::max(1, juce::roundToInt(num)));
+    const auto denominator = static_cast<float>(std::max(1, juce::roundToInt(den)));
+    return numerator / denominator * 4.0f;
+}
+
+// x less its whole part, x - floor(x), for x >= 0 (where it also equals fmod(x, 1)): the position
+// within a cycle. Below 2^31 the whole part is taken by a conversion to int rather than a call
+// into the maths library; either way the difference is exact. Any thread.
+inline float positiveFraction(float x) noexcept
+{
+    if (x >= 0.0f && x < 0x1p31f)
+        return x - static_cast<float>(static_cast<int>(x));
+    return x - std::floor(x);
 }
 
 } // namespace mottleweft

@@ -1,4 +1,5 @@
 target_sources(Mottleweft PRIVATE
+    processor/BandLfo.cpp
     processor/BandPath.cpp
     processor/BlockDriver.cpp
     processor/GlobalUiSettings.cpp
@@ -9,5 +10,6 @@ target_sources(Mottleweft PRIVATE
     processor/PluginProcessor.cpp
     processor/ProcessorState.cpp
     processor/StateSanitizer.cpp
-    processor/StateText.cpp
-    processor/StateTree.cpp)
+    processor/StateTree.cpp
+    processor/XmlFile.cpp
+    processor/XmlText.cpp)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <algorithm>
+#include "processor/SignalMath.h"
 
 // Position of one channel of one band in its tempo gate's cycle.
 struct GateAccumulator
@@ -26,7 +26,7 @@ struct TempoGate
     // at a tempo in beats per minute and a sample rate in Hz. num and den below 1 count as 1.
     static float phaseIncrement(double bpm, double sampleRate, int num, int den) noexcept
     {
-        const float periodBeats = (float) std::max(1, num) / (float) std::max(1, den) * 4.0f;
+        const float periodBeats = mottleweft::divisionBeats((float) num, (float) den);
         const auto beatsPerSample = (float) (bpm / 60.0 / sampleRate);
         return 1.0f / (periodBeats / beatsPerSample);
     }

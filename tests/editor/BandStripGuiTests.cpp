@@ -11,6 +11,7 @@
 #include "editor/support/BandStripAccess.h"
 #include "editor/support/LiveDisplay.h"
 #include "processor/PluginProcessor.h"
+#include "support/MessageLoop.h"
 
 namespace
 {
@@ -74,7 +75,8 @@ protected:
                         int waitMilliseconds = 3000)
     {
         EXPECT_TRUE(mwtest::clickAt(where, button, keys));
-        return mwtest::pumpUntil([] { return mwtest::findOpenMenu() != nullptr; }, waitMilliseconds);
+        return testsupport::pumpMessagesUntil([] { return mwtest::findOpenMenu() != nullptr; },
+                                              waitMilliseconds);
     }
 
     static bool isTicked(const juce::String& text)
@@ -88,10 +90,10 @@ protected:
         auto* item = mwtest::findOpenMenuItem(text);
         ASSERT_NE(item, nullptr) << text;
         ASSERT_TRUE(mwtest::movePointerTo(item->getScreenBounds().getCentre()));
-        mwtest::pumpMessages(300); // a menu takes a click as a choice only 250 ms after it opened
+        testsupport::pumpMessagesFor(300); // a menu takes a click as a choice only 250 ms after it opened
         ASSERT_TRUE(mwtest::clickAt(item->getScreenBounds().getCentre(), 1));
-        ASSERT_TRUE(mwtest::pumpUntil([] { return mwtest::findOpenMenu() == nullptr; }));
-        mwtest::pumpMessages(50);
+        ASSERT_TRUE(testsupport::pumpMessagesUntil([] { return mwtest::findOpenMenu() == nullptr; }, 3000));
+        testsupport::pumpMessagesFor(50);
     }
 };
 
@@ -160,24 +162,24 @@ TEST_F(BandStripOnScreen, DoubleClickOpensTheEditorAndKeepsTheValue)
     ASSERT_TRUE(mwtest::movePointerTo(centreOf(view->gateDivDen)));
     ASSERT_TRUE(mwtest::xdotool({ "click", "--repeat", "2", "--delay", "80", "1" }));
     auto& box = textBox(view->gateDivDen);
-    ASSERT_TRUE(mwtest::pumpUntil([&] { return box.isBeingEdited(); }, 1500));
+    ASSERT_TRUE(testsupport::pumpMessagesUntil([&] { return box.isBeingEdited(); }, 1500));
     EXPECT_EQ(plainValue("gateSyncDen1"), 7.0f);
 
     // Typing takes two digits at most and no letters; Return applies the value.
     ASSERT_TRUE(mwtest::xdotool({ "type", "--delay", "30", "9x35" }));
-    mwtest::pumpMessages(50);
+    testsupport::pumpMessagesFor(50);
     ASSERT_NE(box.getCurrentTextEditor(), nullptr);
     EXPECT_EQ(box.getCurrentTextEditor()->getText(), "93");
 
     // While the text is being edited, a right click belongs to the editor, not to the menu.
     EXPECT_TRUE(mwtest::clickAt(centreOf(view->gateDivDen), 3));
-    mwtest::pumpMessages(300);
+    testsupport::pumpMessagesFor(300);
     for (const auto& item : mwtest::openMenuItems())
         EXPECT_NE(item.text, "1/8T");
     mwtest::closeMenus();
 
     ASSERT_TRUE(mwtest::xdotool({ "key", "Return" }));
-    ASSERT_TRUE(mwtest::pumpUntil([&] { return !box.isBeingEdited(); }, 1500));
+    ASSERT_TRUE(testsupport::pumpMessagesUntil([&] { return !box.isBeingEdited(); }, 1500));
     EXPECT_EQ(plainValue("gateSyncDen1"), 93.0f);
 }
 
@@ -187,12 +189,12 @@ TEST_F(BandStripOnScreen, VerticalDragIsRelativeOver300Pixels)
     const auto start = centreOf(view->gateDivNum);
     ASSERT_TRUE(mwtest::movePointerTo(start));
     ASSERT_TRUE(mwtest::xdotool({ "mousedown", "1" }));
-    mwtest::pumpMessages(30);
+    testsupport::pumpMessagesFor(30);
     EXPECT_EQ(plainValue("gateSyncNum1"), 10.0f); // pressing does not jump to the pointer
     for (int step = 1; step <= 5; ++step)
         ASSERT_TRUE(mwtest::movePointerTo(start - juce::Point<int>(0, 30 * step)));
     ASSERT_TRUE(mwtest::xdotool({ "mouseup", "1" }));
-    mwtest::pumpMessages(50);
+    testsupport::pumpMessagesFor(50);
 
     // 150 pixels up: half of the 98 steps of the range.
     EXPECT_NEAR(plainValue("gateSyncNum1"), 10.0f + 49.0f, 1.0f);

@@ -18,6 +18,7 @@
 #include "editor/support/ScreenGrab.h"
 #include "processor/PluginProcessor.h"
 #include "support/HostWindow.h"
+#include "support/MessageLoop.h"
 #include "support/TestFolders.h"
 
 namespace
@@ -80,7 +81,7 @@ protected:
     {
         view.reset();
         editor.reset();
-        mwtest::pumpMessages(20);
+        testsupport::pumpMessagesFor(20);
         window.reset();
     }
 
@@ -88,7 +89,7 @@ protected:
     void hostResize(int width)
     {
         editor->setBoundsConstrained(editor->getBounds().withWidth(width));
-        mwtest::pumpMessages(20);
+        testsupport::pumpMessagesFor(20);
     }
 
     // Checks the layout of a window of the given width showing a body `body` units long.
@@ -163,7 +164,7 @@ TEST_F(EditorWindow, HostResizesStayWithinTheLimitsAndStoreTheScale)
     EXPECT_FLOAT_EQ(scaleOf(view->topBar), 1.5f);
     EXPECT_EQ((double) processor->apvts.state["uiScale"], 1.5);
     // The settings file is written a second after the last change.
-    EXPECT_TRUE(mwtest::pumpUntil([&] { return storedScaleInFile() == 1.5; }, 3000));
+    EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return storedScaleInFile() == 1.5; }, 3000));
 
     closeEditor();
     openEditor();
@@ -194,11 +195,11 @@ TEST_F(EditorWindow, DraggingTheCornerRescales)
     const auto corner = view->resizeCorner.getScreenBounds().getCentre();
     ASSERT_TRUE(mwtest::movePointerTo(corner));
     ASSERT_TRUE(mwtest::xdotool({ "mousedown", "1" }));
-    mwtest::pumpMessages(30);
+    testsupport::pumpMessagesFor(30);
     ASSERT_TRUE(mwtest::movePointerTo(corner - juce::Point<int>(90, 0)));
     ASSERT_TRUE(mwtest::movePointerTo(corner - juce::Point<int>(180, 40)));
     ASSERT_TRUE(mwtest::xdotool({ "mouseup", "1" }));
-    mwtest::pumpMessages(50);
+    testsupport::pumpMessagesFor(50);
 
     expectLayout(720, 1522);
     EXPECT_FLOAT_EQ(scaleOf(view->bottomBar), 0.8f);
@@ -223,7 +224,7 @@ TEST_F(EditorWindow, EndAloneRequestsAPanic)
 {
     openEditor();
     editor->grabKeyboardFocus();
-    ASSERT_TRUE(mwtest::pumpUntil([&] { return editor->hasKeyboardFocus(true); }));
+    ASSERT_TRUE(testsupport::pumpMessagesUntil([&] { return editor->hasKeyboardFocus(true); }, 3000));
 
     const struct
     {
@@ -235,19 +236,18 @@ TEST_F(EditorWindow, EndAloneRequestsAPanic)
         SCOPED_TRACE(c.keys);
         processor->panicRequested = false;
         ASSERT_TRUE(mwtest::xdotool({ "key", c.keys }));
-        EXPECT_EQ(mwtest::pumpUntil([&] { return processor->panicRequested.load(); }, c.panic ? 2000 : 300),
+        EXPECT_EQ(testsupport::pumpMessagesUntil([&] { return processor->panicRequested.load(); }, c.panic ? 2000 : 300),
                   c.panic);
     }
 
     // While a text box is being edited, End moves its caret.
     processor->panicRequested = false;
     view->content.inSlider.showTextBox();
-    ASSERT_TRUE(mwtest::pumpUntil([&] {
-        auto* focused = juce::Component::getCurrentlyFocusedComponent();
-        return dynamic_cast<juce::TextEditor*>(focused) != nullptr;
-    }));
+    ASSERT_TRUE(testsupport::pumpMessagesUntil(
+        [&] { return dynamic_cast<juce::TextEditor*>(juce::Component::getCurrentlyFocusedComponent()) != nullptr; },
+        3000));
     ASSERT_TRUE(mwtest::xdotool({ "key", "End" }));
-    EXPECT_FALSE(mwtest::pumpUntil([&] { return processor->panicRequested.load(); }, 300));
+    EXPECT_FALSE(testsupport::pumpMessagesUntil([&] { return processor->panicRequested.load(); }, 300));
     view->content.inSlider.hideTextBox(true);
 }
 
@@ -273,7 +273,7 @@ TEST_F(EditorWindow, EachKnobPressIsItsOwnUndoStep)
         ASSERT_TRUE(mwtest::movePointerTo(centre.translated(0, dy)));
         ASSERT_TRUE(mwtest::xdotool({ "mouseup", "1" }));
         // The tree, and with it the undo manager, takes the value on its own timer.
-        ASSERT_TRUE(mwtest::pumpUntil([&] { return std::abs(valueInTree() - plain()) < 1.0e-3f; }));
+        ASSERT_TRUE(testsupport::pumpMessagesUntil([&] { return std::abs(valueInTree() - plain()) < 1.0e-3f; }, 3000));
     };
 
     drag(-40);
@@ -284,9 +284,9 @@ TEST_F(EditorWindow, EachKnobPressIsItsOwnUndoStep)
 
     const auto undoButton = view->content.undoButton.getScreenBounds().getCentre();
     ASSERT_TRUE(mwtest::clickAt(undoButton, 1));
-    EXPECT_TRUE(mwtest::pumpUntil([&] { return std::abs(plain() - afterFirst) < 1.0e-2f; }));
+    EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return std::abs(plain() - afterFirst) < 1.0e-2f; }, 3000));
     ASSERT_TRUE(mwtest::clickAt(undoButton, 1));
-    EXPECT_TRUE(mwtest::pumpUntil([&] { return std::abs(plain() - original) < 1.0e-2f; }));
+    EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return std::abs(plain() - original) < 1.0e-2f; }, 3000));
     EXPECT_FALSE(processor->undoManager.canUndo());
 }
 
@@ -332,10 +332,10 @@ TEST_F(EditorWindow, ScreenshotAtScaleOne)
     EXPECT_EQ(view->openGLContext.isAttached(), !withoutOpenGL);
     if (!withoutOpenGL)
     {
-        EXPECT_TRUE(mwtest::pumpUntil([&] { return view->openGLContext.getRawContext() != nullptr; }));
+        EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return view->openGLContext.getRawContext() != nullptr; }, 3000));
     }
     // Long enough for the first frames and for the framework's splash screen, were there one.
-    mwtest::pumpMessages(700);
+    testsupport::pumpMessagesFor(700);
 
     const auto bounds = editor->getScreenBounds();
     const auto physical = juce::Desktop::getInstance().getDisplays().logicalToPhysical(bounds);
@@ -402,7 +402,7 @@ TEST_F(EditorWindow, ClosingWithAnUpdateDialogOpenLetsGoOfTheLookAndFeelLast)
     content.updateDialog->addCustomComponent(content.updateDialogBody.get());
     content.updateDialog->addToDesktop();
     content.updateDialog->setVisible(true);
-    mwtest::pumpMessages(50);
+    testsupport::pumpMessagesFor(50);
 
     closeEditor();
     EXPECT_FALSE(dialogOutlivedLook);

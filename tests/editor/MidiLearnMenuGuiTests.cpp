@@ -10,6 +10,7 @@
 #include "editor/controls/MwKnob.h"
 #include "editor/support/LiveDisplay.h"
 #include "processor/PluginProcessor.h"
+#include "support/MessageLoop.h"
 
 namespace
 {
@@ -86,7 +87,8 @@ protected:
                         int waitMilliseconds = 500)
     {
         EXPECT_TRUE(mwtest::clickAt(where, button, heldKeys));
-        return mwtest::pumpUntil([] { return mwtest::findOpenMenu() != nullptr; }, waitMilliseconds);
+        return testsupport::pumpMessagesUntil([] { return mwtest::findOpenMenu() != nullptr; },
+                                              waitMilliseconds);
     }
 
     bool openMenu() { return clickOpensMenu(3, dialCentre(), {}, 3000); }
@@ -98,10 +100,10 @@ protected:
         ASSERT_NE(item, nullptr) << text;
         ASSERT_TRUE(mwtest::movePointerTo(item->getScreenBounds().getCentre()));
         // JUCE's menu takes a button release as a choice only 250 ms after it opened.
-        mwtest::pumpMessages(300);
+        testsupport::pumpMessagesFor(300);
         ASSERT_TRUE(mwtest::clickAt(item->getScreenBounds().getCentre(), 1));
-        ASSERT_TRUE(mwtest::pumpUntil([] { return mwtest::findOpenMenu() == nullptr; }));
-        mwtest::pumpMessages(50);
+        ASSERT_TRUE(testsupport::pumpMessagesUntil([] { return mwtest::findOpenMenu() == nullptr; }, 3000));
+        testsupport::pumpMessagesFor(50);
     }
 };
 
@@ -172,10 +174,10 @@ TEST_F(MidiLearnMenu, DismissingChangesNothing)
     manager.setLearnTarget(otherId);
     ASSERT_TRUE(openMenu());
 
-    mwtest::pumpMessages(300); // past the moment in which the menu ignores the pointer's buttons
+    testsupport::pumpMessagesFor(300); // past the moment in which the menu ignores the pointer's buttons
     ASSERT_TRUE(mwtest::clickAt(content.localPointToGlobal(juce::Point<int>(10, 190)), 1));
-    ASSERT_TRUE(mwtest::pumpUntil([] { return mwtest::findOpenMenu() == nullptr; }));
-    mwtest::pumpMessages(50);
+    ASSERT_TRUE(testsupport::pumpMessagesUntil([] { return mwtest::findOpenMenu() == nullptr; }, 3000));
+    testsupport::pumpMessagesFor(50);
 
     EXPECT_EQ(manager.getCCForParam(paramId), 7);
     EXPECT_EQ(manager.getLearnTarget(), otherId);

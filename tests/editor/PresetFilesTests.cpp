@@ -1,16 +1,15 @@
 // The presets folder and its files: where it is, what is listed, what a save writes (and where it
 // never writes), what a failed write leaves behind, and what a delete removes.
 
-#include <csignal>
 #include <functional>
 #include <map>
 #include <ostream>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "PresetFixture.h"
 #include "editor/PresetTexts.h"
+#include "support/FileSizeLimit.h"
 
 namespace
 {
@@ -193,30 +192,12 @@ TEST_P(PresetWriteFailure, IsReportedAndLeavesTheOldFileIntact)
     EXPECT_EQ(snapshot(productFolder(), {}), before) << "nothing changed, nothing left behind";
 }
 
-// Writes beyond a small size fail, as on a disk that fills up: the first write is cut short.
-bool limitFileSize()
-{
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit {};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = 1000;
-    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
-}
-
-void liftFileSizeLimit()
-{
-    rlimit limit {};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = limit.rlim_max;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, SIG_DFL);
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Presets, PresetWriteFailure,
     testing::Values(
-        FailedWrite { "a full disk", [](const juce::File&, const juce::File&) { return limitFileSize(); },
-                      liftFileSizeLimit },
+        FailedWrite { "a full disk",
+                      [](const juce::File&, const juce::File&) { return testsupport::limitFileSize(); },
+                      testsupport::liftFileSizeLimit },
         FailedWrite { "a read-only folder",
                       [](const juce::File& folder, const juce::File&)
                       {

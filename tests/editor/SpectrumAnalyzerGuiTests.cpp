@@ -9,6 +9,7 @@
 #include "editor/controls/SpectrumAnalyzer.h"
 #include "editor/support/LiveDisplay.h"
 #include "processor/PluginProcessor.h"
+#include "support/MessageLoop.h"
 
 namespace
 {
@@ -26,9 +27,9 @@ TEST(AnalyserLive, TimerDrainsTheFeedUnlessPaused)
     SpectrumAnalyzer analyser(processor);
     analyser.setSize(884, 142);
 
-    const auto signal = testsignals::sine(4095, 1000.0, 48000.0);
+    const auto signal = testsignals::sine(1000.0, 48000.0, 4095);
     processor.spectrumFifo.push(signal.data(), 4095);
-    EXPECT_TRUE(mwtest::pumpUntil([&] { return processor.spectrumFifo.getNumReady() == 2047; }, 2000));
+    EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return processor.spectrumFifo.getNumReady() == 2047; }, 2000));
     auto peak = 0.0f;
     for (int i = 0; i < SpectrumAnalyzer::numPoints; ++i)
         peak = juce::jmax(peak, analyser.getDisplayLevel(i));
@@ -36,11 +37,11 @@ TEST(AnalyserLive, TimerDrainsTheFeedUnlessPaused)
 
     analyser.setScrollPaused(true);
     processor.spectrumFifo.push(signal.data(), 1);
-    mwtest::pumpMessages(100);
+    testsupport::pumpMessagesFor(100);
     EXPECT_EQ(processor.spectrumFifo.getNumReady(), 2048);
 
     analyser.setScrollPaused(false);
-    EXPECT_TRUE(mwtest::pumpUntil([&] { return processor.spectrumFifo.getNumReady() == 0; }, 2000));
+    EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return processor.spectrumFifo.getNumReady() == 0; }, 2000));
 }
 
 TEST(AnalyserLive, MarkerFollowsThePointer)
@@ -56,11 +57,11 @@ TEST(AnalyserLive, MarkerFollowsThePointer)
     const auto origin = analyser.getScreenPosition();
     ASSERT_TRUE(mwtest::movePointerTo(origin + juce::Point<int>(markerX, 5)));
     ASSERT_TRUE(mwtest::xdotool({ "mousedown", "1" }));
-    mwtest::pumpMessages(30);
+    testsupport::pumpMessagesFor(30);
     ASSERT_TRUE(mwtest::movePointerTo(origin + juce::Point<int>(markerX - 60, 40)));
     ASSERT_TRUE(mwtest::movePointerTo(origin + juce::Point<int>(300, 40)));
     ASSERT_TRUE(mwtest::xdotool({ "mouseup", "1" }));
-    mwtest::pumpMessages(30);
+    testsupport::pumpMessagesFor(30);
 
     const auto expectedHz = 20.0f * std::pow(1000.0f, 300.0f / 884.0f);
     EXPECT_NEAR(centre->convertFrom0to1(centre->getValue()), expectedHz, 1.0f);

@@ -111,7 +111,7 @@ protected:
 
     void analyseSine(int bin, float amplitude, double rate)
     {
-        const auto signal = testsignals::sine(blockSize, bin * rate / blockSize, rate, amplitude);
+        const auto signal = testsignals::sine(bin * rate / blockSize, rate, (size_t) blockSize, amplitude);
         for (int i = 0; i < 30; ++i)
         {
             processor.spectrumFifo.push(signal.data(), blockSize);
@@ -239,7 +239,7 @@ TEST_F(AnalyserPicture, CurvePeaksAtTheSineOnTheProcessorsRate)
         }
 
         const int bin = 40;
-        const auto signal = testsignals::sine(blockSize, bin * c.signalRate / blockSize, c.signalRate);
+        const auto signal = testsignals::sine(bin * c.signalRate / blockSize, c.signalRate, (size_t) blockSize);
         for (int i = 0; i < 30; ++i)
         {
             fresh.spectrumFifo.push(signal.data(), blockSize);

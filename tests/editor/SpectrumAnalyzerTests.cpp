@@ -70,7 +70,7 @@ protected:
     // Feeds `blocks` blocks of a bin-centred sine and lets one timer step analyse each.
     void analyseSine(int bin, float amplitude, int blocks, double rate)
     {
-        const auto signal = testsignals::sine(blockSize, bin * rate / blockSize, rate, amplitude);
+        const auto signal = testsignals::sine(bin * rate / blockSize, rate, (size_t) blockSize, amplitude);
         for (int i = 0; i < blocks; ++i)
         {
             processor.spectrumFifo.push(signal.data(), blockSize);
@@ -158,7 +158,7 @@ TEST_F(Analyser, TimerDrainsEveryFullBlockOfTheFeed)
     EXPECT_EQ(analyser->getTimerInterval(), 16);
 
     // A full ring (4095 samples) holds one block and the start of the next.
-    const auto signal = testsignals::sine(5000, 1000.0, 48000.0);
+    const auto signal = testsignals::sine(1000.0, 48000.0, 5000);
     processor.spectrumFifo.push(signal.data(), 5000);
     ASSERT_EQ(processor.spectrumFifo.getNumReady(), 4095);
     analyser->timerCallback();

@@ -73,9 +73,9 @@ TEST(BandPathFilter, LevelAtTheCentreFollowsTheWidth)
         harness.processor.prepareToPlay(rate, 512);
 
         const float amplitude = 0.004f;
-        const auto out = harness.run(stereo(sine(38400, c.frequency, rate, amplitude)), 512);
+        const auto out = harness.run(stereo(sine(c.frequency, rate, 38400, amplitude)), 512);
         for (const auto& channel : out)
-            EXPECT_NEAR(amplitudeAt(channel, 28800, 38400, c.frequency, rate) / amplitude, c.gain, c.gain * 0.01);
+            EXPECT_NEAR(levelAtFrequency(channel, 28800, 38400, c.frequency, rate) / amplitude, c.gain, c.gain * 0.01);
 
         EXPECT_EQ(harness.processor.bandDisplayCentre[1].load(), 1000.0f);
         EXPECT_NEAR(harness.processor.bandDisplayWidth[1].load(), c.widthPercent, 1e-4f);
@@ -116,8 +116,8 @@ TEST(BandPathLimiter, CapsALoudBandBelowFullScale)
         harness.set("limiterOn", limiter);
         harness.processor.prepareToPlay(48000.0, 512);
 
-        const auto out = harness.run(stereo(sine(9600, 1000.0, 48000.0, 2.0f)), 512);
-        const float loudest = peak(out[0], 4800, 9600);
+        const auto out = harness.run(stereo(sine(1000.0, 48000.0, 9600, 2.0f)), 512);
+        const double loudest = peak(out[0], 4800, 9600);
         if (limiter > 0.5f)
         {
             EXPECT_LE(loudest, 0.99990f);
@@ -140,16 +140,16 @@ TEST(BandPathMix, WithEveryBandOffOnlyTheDuckedDryRemains)
     harness.processor.prepareToPlay(rate, 480);
 
     // A loud band raises the wet envelope, which ducks the dry part.
-    harness.run(stereo(sine(14400, 1000.0, rate, 0.5f)), 480);
+    harness.run(stereo(sine(1000.0, rate, 14400, 0.5f)), 480);
 
     harness.setEveryBand("bandEnabled", 0.0f);
-    const auto out = harness.run(stereo(sine(120000, 1000.0, rate, 0.5f)), 480);
+    const auto out = harness.run(stereo(sine(1000.0, rate, 120000, 0.5f)), 480);
 
     const double undiminished = 0.5 * std::cos(juce::MathConstants<double>::pi / 4.0) * 0.5011872;
     // The envelope falls with a 200 ms time constant: still ducked at first, then the dry alone.
-    EXPECT_LT(amplitudeAt(out[0], 0, 2400, 1000.0, rate), 0.8 * undiminished);
+    EXPECT_LT(levelAtFrequency(out[0], 0, 2400, 1000.0, rate), 0.8 * undiminished);
     for (const auto& channel : out)
-        EXPECT_NEAR(amplitudeAt(channel, 110400, 120000, 1000.0, rate), undiminished, undiminished * 1e-3);
+        EXPECT_NEAR(levelAtFrequency(channel, 110400, 120000, 1000.0, rate), undiminished, undiminished * 1e-3);
 }
 
 // Runs one noise signal through band 1 with and without the gate, and tells for each sample of the
@@ -173,7 +173,7 @@ std::vector<int> gateStates(float depth, float closedGain, std::optional<double>
         harness.set("gateAttack1", 0.0f);
         harness.set("gateRelease1", 0.0f);
         harness.processor.prepareToPlay(48000.0, 512);
-        outputs[gated] = harness.run({ noise(numSamples, 7, 0.25f), noise(numSamples, 8, 0.25f) }, 512)[0];
+        outputs[gated] = harness.run({ noise((size_t) numSamples, 7, 0.25f), noise((size_t) numSamples, 8, 0.25f) }, 512)[0];
         harness.processor.setPlayHead(nullptr);
     }
 
@@ -363,9 +363,9 @@ TEST(BandPathFailures, NonFiniteOrOverflowingInputDoesNotLatch)
         harness.setEveryBand("bandWidth", c.widthPercent);
         harness.set("limiterOn", 0.0f);
         harness.processor.prepareToPlay(48000.0, 256);
-        harness.run(stereo(sine(512, 1000.0, 48000.0, 0.01f)), 256);
+        harness.run(stereo(sine(1000.0, 48000.0, 512, 0.01f)), 256);
 
-        auto bad = stereo(sine(256, 1000.0, 48000.0, c.badAmplitude));
+        auto bad = stereo(sine(1000.0, 48000.0, 256, c.badAmplitude));
         for (auto& channel : bad)
             for (size_t i = 0; i < channel.size() && c.badAmplitude == 0.0f; i += 10)
                 channel[i] = c.badSample;
@@ -382,7 +382,7 @@ TEST(BandPathFailures, NonFiniteOrOverflowingInputDoesNotLatch)
 
         // Huge but finite input may still overflow while the filters ring down; one block later
         // the output must be finite again.
-        const auto after = harness.run(stereo(sine(1024, 1000.0, 48000.0, 0.01f)), 256);
+        const auto after = harness.run(stereo(sine(1000.0, 48000.0, 1024, 0.01f)), 256);
         for (const auto& channel : after)
         {
             ASSERT_TRUE(allFinite(Signal(channel.begin() + 256, channel.end())));

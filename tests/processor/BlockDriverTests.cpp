@@ -71,7 +71,7 @@ TEST(BlockDriver, OutputIsFiniteAtEverySampleRateAndBlockSize)
             startRamps(harness);
 
             const int numSamples = (int) (rate * 0.05) + 4096;
-            const Channels input { noise(numSamples, 23, 0.5f), noise(numSamples, 24, 0.5f) };
+            const Channels input { noise((size_t) numSamples, 23, 0.5f), noise((size_t) numSamples, 24, 0.5f) };
             const auto out = harness.run(input, size.block);
             for (const auto& channel : out)
             {

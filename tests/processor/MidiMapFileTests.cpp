@@ -1,12 +1,17 @@
-// The MIDI-learn map file: what a save writes and when, and how each kind of file loads when a
-// processor is constructed.
+// The MIDI-learn map file: what a save writes and when, what a failed write leaves, and how each
+// kind of file (hostile ones among them) loads when a processor is constructed.
 
 #include <chrono>
 #include <future>
+#include <ostream>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "MidiLearnFixture.h"
+#include "processor/XmlText.h"
+#include "support/FileSizeLimit.h"
 #include "support/FsyncGate.h"
 
 namespace
@@ -17,9 +22,9 @@ using MidiMapFileTest = MidiLearnFixture;
 const char* const declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n";
 
 // The text of a map file with these entries, in the order given.
-juce::String mapText(std::initializer_list<std::pair<int, const char*>> entries)
+juce::String mapText(const std::vector<std::pair<int, juce::String>>& entries)
 {
-    if (entries.size() == 0)
+    if (entries.empty())
         return juce::String(declaration) + "<MidiMap/>\r\n";
 
     auto text = juce::String(declaration) + "<MidiMap>\r\n";
@@ -129,9 +134,53 @@ TEST_F(MidiMapFileTest, ControllerChangesDoNotWaitForTheFileWrite)
 struct LoadCase
 {
     const char* name;
-    const char* text;
+    std::string text;
     std::vector<std::pair<const char*, int>> bindings; // parameter id and controller, -1 for none
 };
+
+void PrintTo(const LoadCase& loadCase, std::ostream* out)
+{
+    *out << loadCase.name;
+}
+
+const std::string byteOrderMark = "\xef\xbb\xbf";
+const std::string oneEntry = "<Entry cc=\"1\" param=\"bandGain0\"/>";
+
+// A map with oneEntry whose text, padded by a comment, is exactly `bytes` long.
+std::string mapOfLength(size_t bytes)
+{
+    const std::string head = "<MidiMap>" + oneEntry + "<!--";
+    const std::string tail = "--></MidiMap>";
+    return head + std::string(bytes - head.size() - tail.size(), ' ') + tail;
+}
+
+// oneEntry below elements nested `levels` deep, which the framework's parser would recurse into
+// until the stack runs out.
+std::string nestingBomb(int levels)
+{
+    std::string text = "<MidiMap>" + oneEntry;
+    for (int level = 0; level < levels; ++level)
+        text += "<a>";
+    for (int level = 0; level < levels; ++level)
+        text += "</a>";
+    return text + "</MidiMap>";
+}
+
+// A document type declaring entities that each stand for ten of the one before (the "billion
+// laughs" of XML), the last one used in an entry.
+std::string entityBomb(int levels)
+{
+    std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE MidiMap [\n<!ENTITY e0 \"lol\">\n";
+    for (int level = 1; level < levels; ++level)
+    {
+        text += "<!ENTITY e" + std::to_string(level) + " \"";
+        for (int i = 0; i < 10; ++i)
+            text += "&e" + std::to_string(level - 1) + ";";
+        text += "\">\n";
+    }
+    return text + "]>\n<MidiMap>" + oneEntry + "<Entry cc=\"2\" param=\"&e" + std::to_string(levels - 1)
+           + ";\"/></MidiMap>";
+}
 
 class MidiMapLoad : public MidiLearnFixture, public testing::WithParamInterface<LoadCase>
 {
@@ -143,7 +192,9 @@ TEST_P(MidiMapLoad, LoadsTheUsableEntriesAndNeverRewrites)
 {
     const auto& c = GetParam();
     ASSERT_TRUE(mapFile().getParentDirectory().createDirectory());
-    ASSERT_TRUE(mapFile().replaceWithText(c.text));
+    // The framework deletes a file that it is to replace with no data.
+    ASSERT_TRUE(c.text.empty() ? mapFile().create().wasOk()
+                               : mapFile().replaceWithData(c.text.data(), c.text.size()));
 
     createProcessor();
 
@@ -174,7 +225,9 @@ TEST_P(MidiMapLoad, LoadsTheUsableEntriesAndNeverRewrites)
     }
 
     midiLearn().saveMidiMapIfDirty();
-    EXPECT_EQ(mapFile().loadFileAsString(), juce::String(c.text)) << "loading marks nothing to write";
+    juce::MemoryBlock after;
+    ASSERT_TRUE(mapFile().loadFileAsData(after));
+    EXPECT_TRUE(after.matches(c.text.data(), c.text.size())) << "loading marks nothing to write";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -206,7 +259,19 @@ INSTANTIATE_TEST_SUITE_P(
                    { { "bandGain0", 300 }, { "noSuchParameter", 5 } } },
         LoadCase { "MalformedXml", "<MidiMap><Entry cc=\"1\" param=\"bandGain0\"/>", { { "bandGain0", -1 } } },
         LoadCase { "NotXml", "cc=1 param=bandGain0", { { "bandGain0", -1 } } },
-        LoadCase { "EmptyFile", "", { { "bandGain0", -1 } } }),
+        LoadCase { "EmptyFile", "", { { "bandGain0", -1 } } },
+        LoadCase { "ByteOrderMarkAtTheSizeLimit", byteOrderMark + mapOfLength(mottleweft::maxXmlTextBytes),
+                   { { "bandGain0", 1 } } },
+        LoadCase { "OneByteOverTheSizeLimit", mapOfLength(mottleweft::maxXmlTextBytes + 1),
+                   { { "bandGain0", -1 } } },
+        LoadCase { "NestingBomb", nestingBomb(200000), { { "bandGain0", -1 } } },
+        LoadCase { "EntityBomb", entityBomb(10), { { "bandGain0", -1 } } },
+        // The framework's parser would read the named file in to look the entity up: one that never
+        // ends holds the host until its memory runs out.
+        LoadCase { "ExternalEntity",
+                   "<!DOCTYPE MidiMap SYSTEM \"/dev/zero\"><MidiMap>" + oneEntry
+                       + "<Entry cc=\"2\" param=\"&e;\"/></MidiMap>",
+                   { { "bandGain0", -1 } } }),
     [](const testing::TestParamInfo<LoadCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(MidiMapFileTest, ClearingAHandEditedDuplicateLeavesNoBindingBehind)
@@ -224,7 +289,9 @@ TEST_F(MidiMapFileTest, ClearingAHandEditedDuplicateLeavesNoBindingBehind)
     EXPECT_EQ(mapFile().loadFileAsString(), mapText({}));
 }
 
-TEST_F(MidiMapFileTest, AFailedWriteWaitsForTheNextChange)
+// A failed write keeps the bindings marked as changed, so that they reach the file as soon as it
+// can be written again, even when nothing else changes before the session ends.
+TEST_F(MidiMapFileTest, AFailedWriteIsRetriedUntilTheFileCanBeWritten)
 {
     // A folder in place of the file: nothing loads and nothing can be written.
     ASSERT_TRUE(mapFile().createDirectory());
@@ -232,15 +299,40 @@ TEST_F(MidiMapFileTest, AFailedWriteWaitsForTheNextChange)
     createProcessor();
     learn("bandGain0", 3);
     midiLearn().saveMidiMapIfDirty();
+    midiLearn().saveMidiMapIfDirty();
     ASSERT_TRUE(mapFile().isDirectory());
+    EXPECT_TRUE(mapFile().getChildFile("keep").existsAsFile());
 
     ASSERT_TRUE(mapFile().deleteRecursively());
     midiLearn().saveMidiMapIfDirty();
-    EXPECT_FALSE(mapFile().exists());
+    EXPECT_EQ(mapFile().loadFileAsString(), mapText({ { 3, "bandGain0" } }));
+}
 
-    learn("bandGain1", 4);
+TEST_F(MidiMapFileTest, AWriteCutShortLeavesTheOldFileAndIsRetried)
+{
+    learn("bandGain0", 3);
     midiLearn().saveMidiMapIfDirty();
-    EXPECT_EQ(mapFile().loadFileAsString(), mapText({ { 3, "bandGain0" }, { 4, "bandGain1" } }));
+    const auto before = mapFile().loadFileAsString();
+
+    // Enough bindings for a text longer than the disk takes.
+    std::vector<std::pair<int, juce::String>> bindings { { 3, "bandGain0" } };
+    for (int controller = 10; controller < 40; ++controller)
+    {
+        bindings.emplace_back(controller, "parameter" + juce::String(controller));
+        learn(bindings.back().second.toRawUTF8(), controller);
+    }
+    ASSERT_GT(mapText(bindings).getNumBytesAsUTF8(), 1000u);
+
+    ASSERT_TRUE(testsupport::limitFileSize(1000));
+    midiLearn().saveMidiMapIfDirty();
+    testsupport::liftFileSizeLimit();
+
+    EXPECT_EQ(mapFile().loadFileAsString(), before);
+    EXPECT_EQ(mapFile().getParentDirectory().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1)
+        << "nothing left behind";
+
+    midiLearn().saveMidiMapIfDirty();
+    EXPECT_EQ(mapFile().loadFileAsString(), mapText(bindings));
 }
 
 } // namespace

@@ -94,7 +94,7 @@ TEST(RealtimeSafety, ProcessBlockNeverAllocates)
         std::vector<juce::MidiBuffer> midi;
         for (int block = 0; block < 64; ++block)
             midi.push_back(hostMidi(block, c.blockSize));
-        const auto input = noise(c.blockSize, 51, 0.5f);
+        const auto input = noise((size_t) c.blockSize, 51, 0.5f);
         juce::AudioBuffer<float> stereo(2, c.blockSize);
         juce::AudioBuffer<float> mono(1, c.blockSize);
         juce::AudioBuffer<float> empty(2, 0);

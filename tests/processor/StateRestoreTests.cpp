@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/PluginProcessor.h"
-#include "processor/StateText.h"
+#include "processor/XmlText.h"
 #include "support/ExpectedParameters.h"
 #include "support/StateValues.h"
 
@@ -192,19 +192,19 @@ TEST_F(BadStateBlock, IsIgnoredAndChangesNothing)
     for (int level = 0; level < 100000; ++level)
         deep += "<a>";
 
-    // The root and maxStateNesting levels below it; a restore would clear the undo history.
+    // The root and maxXmlNesting levels below it; a restore would clear the undo history.
     std::string justTooDeep = "<Parameters>";
-    for (int level = 0; level < mottleweft::maxStateNesting; ++level)
+    for (int level = 0; level < mottleweft::maxXmlNesting; ++level)
         justTooDeep += "<a>";
-    for (int level = 0; level < mottleweft::maxStateNesting; ++level)
+    for (int level = 0; level < mottleweft::maxXmlNesting; ++level)
         justTooDeep += "</a>";
     justTooDeep += "</Parameters>";
 
     const auto oversized = treeText("Parameters", param("masterOut", "-6"),
-                                    " uiScale=\"" + std::string(mottleweft::maxStateTextBytes, '2') + "\"");
+                                    " uiScale=\"" + std::string(mottleweft::maxXmlTextBytes, '2') + "\"");
 
     std::string attributeFlood = "<Parameters";
-    for (int i = 0; i <= mottleweft::maxStateAttributes; ++i)
+    for (int i = 0; i <= mottleweft::maxXmlAttributes; ++i)
         attributeFlood += " a" + std::to_string(i) + "=\"\"";
     attributeFlood += ">" + param("masterOut", "-6") + "</Parameters>";
 

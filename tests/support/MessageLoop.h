@@ -1,8 +1,11 @@
 #pragma once
 
 // Runs JUCE's message loop inside a test, so that timers (a properties file's delayed save, for
-// example) fire on the test's message thread. JUCE_MODAL_LOOPS_PERMITTED is off in this build, which
-// hides MessageManager::runDispatchLoopUntil, so the loop is driven the way that function drives it.
+// example), window-system events and asynchronous callbacks (a pop-up menu's result) arrive on the
+// test's message thread. This is the one way tests pump the loop. JUCE_MODAL_LOOPS_PERMITTED stays
+// off, as in the plug-in, which hides MessageManager::runDispatchLoopUntil, so the loop is driven
+// the way that function drives it; the product's menus and dialogs are all asynchronous and need
+// no modal loop.
 
 #include <functional>
 

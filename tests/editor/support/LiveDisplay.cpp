@@ -1,24 +1,11 @@
 #include "editor/support/LiveDisplay.h"
 
+#include <functional>
+
+#include "support/MessageLoop.h"
+
 namespace mwtest
 {
-
-void pumpMessages(int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
-}
-
-bool pumpUntil(const std::function<bool()>& condition, int timeoutMilliseconds)
-{
-    const auto start = juce::Time::getMillisecondCounter();
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() - start > (juce::uint32) timeoutMilliseconds)
-            return condition();
-        pumpMessages(10);
-    }
-    return true;
-}
 
 bool xdotool(const juce::StringArray& arguments)
 {
@@ -31,15 +18,10 @@ bool xdotool(const juce::StringArray& arguments)
 
     // Keep delivering events while the tool runs, so that a --sync wait can see JUCE react; a
     // wait that never ends counts as a failure.
-    const auto start = juce::Time::getMillisecondCounter();
-    while (process.isRunning())
+    if (!testsupport::pumpMessagesUntil([&] { return !process.isRunning(); }, 5000))
     {
-        if (juce::Time::getMillisecondCounter() - start > 5000)
-        {
-            process.kill();
-            return false;
-        }
-        pumpMessages(5);
+        process.kill();
+        return false;
     }
     return process.getExitCode() == 0;
 }
@@ -54,7 +36,7 @@ bool movePointerTo(juce::Point<int> screenPosition)
         moved = xdotool({ "mousemove", "--sync", juce::String(target.x), juce::String(target.y) });
     }
     // JUCE's pop-up menus follow the pointer on a timer.
-    pumpMessages(120);
+    testsupport::pumpMessagesFor(120);
     return moved;
 }
 
@@ -66,13 +48,13 @@ bool clickAt(juce::Point<int> screenPosition, int button, const juce::StringArra
     for (const auto& key : heldKeys)
         if (!xdotool({ "keydown", key }))
             return false;
-    pumpMessages(30);
+    testsupport::pumpMessagesFor(30);
 
     const auto clicked = xdotool({ "click", juce::String(button) });
 
     for (const auto& key : heldKeys)
         xdotool({ "keyup", key });
-    pumpMessages(30);
+    testsupport::pumpMessagesFor(30);
     return clicked;
 }
 
@@ -89,21 +71,21 @@ TestWindow::TestWindow(juce::Component& window, juce::Point<int> topLeft) : cont
     if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())
         return;
 
-    ready = pumpUntil(
+    ready = testsupport::pumpMessagesUntil(
                 [&] {
                     return xdotool({ "search", "--onlyvisible", "--name", title });
                 },
                 5000)
             && content.getPeer() != nullptr;
     // Let the window manager's placement and the first paint arrive.
-    pumpMessages(150);
+    testsupport::pumpMessagesFor(150);
 }
 
 TestWindow::~TestWindow()
 {
     closeMenus();
     content.removeFromDesktop();
-    pumpMessages(20);
+    testsupport::pumpMessagesFor(20);
 }
 
 juce::Component* findOpenMenu()
@@ -159,7 +141,7 @@ void closeMenus()
     if (findOpenMenu() == nullptr)
         return;
     juce::PopupMenu::dismissAllActiveMenus();
-    pumpUntil([] { return findOpenMenu() == nullptr; }, 1000);
+    testsupport::pumpMessagesUntil([] { return findOpenMenu() == nullptr; }, 1000);
 }
 
 } // namespace mwtest

@@ -2,24 +2,16 @@
 
 // Helpers for tests that need real windows, menus, the pointer or keyboard focus. They run on the X
 // display that scripts/with-xvfb.sh provides (Xvfb with the openbox window manager); register
-// such a test program with MODAL_LOOPS (it runs JUCE's message loop) and LABELS gui.
+// such a test program with LABELS gui and tests/support/MessageLoop.cpp among its sources, and
+// let JUCE's message loop run with its pumpMessagesFor and pumpMessagesUntil.
 // All of them: message thread.
 
-#include <functional>
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace mwtest
 {
-
-// Runs JUCE's message loop for `milliseconds`, delivering window-system events, timers and
-// asynchronous callbacks.
-void pumpMessages(int milliseconds);
-
-// Runs the message loop until `condition` holds or `timeoutMilliseconds` have passed; returns the
-// condition's final value.
-bool pumpUntil(const std::function<bool()>& condition, int timeoutMilliseconds = 3000);
 
 // Runs xdotool with `arguments` against the display and waits for it (at most 5 s, pumping the
 // message loop meanwhile); true when it succeeded.

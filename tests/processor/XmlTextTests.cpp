@@ -6,14 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "processor/PluginProcessor.h"
-#include "processor/StateText.h"
+#include "processor/XmlText.h"
 
 namespace
 {
 
 std::unique_ptr<juce::XmlElement> parse(const std::string& text)
 {
-    return mottleweft::parseStateText(text.data(), text.size());
+    return mottleweft::parseXmlText(text.data(), text.size());
 }
 
 std::string nested(int levels, const std::string& inner = {})
@@ -27,7 +27,7 @@ std::string nested(int levels, const std::string& inner = {})
     return text;
 }
 
-TEST(StateText, AcceptsWhatTheFrameworkWritesAndPlainXml)
+TEST(XmlText, AcceptsWhatTheFrameworkWritesAndPlainXml)
 {
     MottleweftAudioProcessor processor;
     processor.apvts.state.setProperty("uiScale", 1.5, nullptr);
@@ -36,7 +36,7 @@ TEST(StateText, AcceptsWhatTheFrameworkWritesAndPlainXml)
     const auto written =
         processor.apvts.copyState().createXml()->toString(juce::XmlElement::TextFormat().singleLine());
 
-    const auto xml = mottleweft::parseStateText(written);
+    const auto xml = mottleweft::parseXmlText(written);
     ASSERT_NE(xml, nullptr);
     EXPECT_EQ(xml->getNumChildElements(), 245);
     EXPECT_EQ(xml->getChildByName("Note")->getStringAttribute("text"), note);
@@ -56,9 +56,9 @@ TEST(StateText, AcceptsWhatTheFrameworkWritesAndPlainXml)
     EXPECT_EQ(parse("<Parameters t=\"&#65;&lt;\"/>")->getStringAttribute("t"), "A<");
 }
 
-TEST(StateText, RefusesNestingBeyondTheLimit)
+TEST(XmlText, RefusesNestingBeyondTheLimit)
 {
-    ASSERT_EQ(mottleweft::maxStateNesting, 16);
+    ASSERT_EQ(mottleweft::maxXmlNesting, 16);
     EXPECT_NE(parse("<Parameters>" + nested(15) + "</Parameters>"), nullptr);
     EXPECT_NE(parse("<Parameters>" + nested(15, "<b/>") + "</Parameters>"), nullptr);
     EXPECT_EQ(parse("<Parameters>" + nested(16) + "</Parameters>"), nullptr);
@@ -72,7 +72,7 @@ TEST(StateText, RefusesNestingBeyondTheLimit)
     EXPECT_NE(parse(wide + "</Parameters>"), nullptr);
 }
 
-TEST(StateText, RefusesTextOverTheSizeLimit)
+TEST(XmlText, RefusesTextOverTheSizeLimit)
 {
     const auto tree = [](size_t totalBytes)
     {
@@ -81,16 +81,16 @@ TEST(StateText, RefusesTextOverTheSizeLimit)
         return open + std::string(totalBytes - open.size() - close.size(), 'x') + close;
     };
 
-    EXPECT_NE(parse(tree(mottleweft::maxStateTextBytes)), nullptr);
-    EXPECT_EQ(parse(tree(mottleweft::maxStateTextBytes + 1)), nullptr);
+    EXPECT_NE(parse(tree(mottleweft::maxXmlTextBytes)), nullptr);
+    EXPECT_EQ(parse(tree(mottleweft::maxXmlTextBytes + 1)), nullptr);
 
     // A 0 byte ends the text, so what follows it does not count.
     const auto padded =
-        "<Parameters/>" + std::string(1, '\0') + std::string(mottleweft::maxStateTextBytes, 'x');
+        "<Parameters/>" + std::string(1, '\0') + std::string(mottleweft::maxXmlTextBytes, 'x');
     EXPECT_NE(parse(padded), nullptr);
 }
 
-TEST(StateText, RefusesMoreElementsOrAttributesThanTheLimits)
+TEST(XmlText, RefusesMoreElementsOrAttributesThanTheLimits)
 {
     const auto withChildren = [](int children)
     {
@@ -99,8 +99,8 @@ TEST(StateText, RefusesMoreElementsOrAttributesThanTheLimits)
             text += "<e" + std::to_string(i) + "/>";
         return text + "</Parameters>";
     };
-    EXPECT_NE(parse(withChildren(mottleweft::maxStateElements - 1)), nullptr);
-    EXPECT_EQ(parse(withChildren(mottleweft::maxStateElements)), nullptr);
+    EXPECT_NE(parse(withChildren(mottleweft::maxXmlElements - 1)), nullptr);
+    EXPECT_EQ(parse(withChildren(mottleweft::maxXmlElements)), nullptr);
 
     const auto withAttributes = [](int count)
     {
@@ -113,11 +113,11 @@ TEST(StateText, RefusesMoreElementsOrAttributesThanTheLimits)
             text += " a" + std::to_string(i) + "=''";
         return text + "/></Parameters>";
     };
-    EXPECT_NE(parse(withAttributes(mottleweft::maxStateAttributes)), nullptr);
-    EXPECT_EQ(parse(withAttributes(mottleweft::maxStateAttributes + 1)), nullptr);
+    EXPECT_NE(parse(withAttributes(mottleweft::maxXmlAttributes)), nullptr);
+    EXPECT_EQ(parse(withAttributes(mottleweft::maxXmlAttributes + 1)), nullptr);
 }
 
-TEST(StateText, RefusesWhatWouldSendTheParserOffTrack)
+TEST(XmlText, RefusesWhatWouldSendTheParserOffTrack)
 {
     const std::string deepInside = nested(40);
     const std::string refused[] = {
@@ -159,7 +159,7 @@ TEST(StateText, RefusesWhatWouldSendTheParserOffTrack)
     for (const auto& text : refused)
         EXPECT_EQ(parse(text), nullptr) << text;
 
-    EXPECT_EQ(mottleweft::parseStateText(nullptr, 10), nullptr);
+    EXPECT_EQ(mottleweft::parseXmlText(nullptr, 10), nullptr);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "processor/StateText.h"
+#include "processor/XmlText.h"
 
 #include <cstring>
 
@@ -139,7 +139,7 @@ private:
     bool openingTag() noexcept
     {
         ++p;
-        if (++elements > maxStateElements || !name())
+        if (++elements > maxXmlElements || !name())
             return false;
 
         for (;;)
@@ -155,10 +155,10 @@ private:
             if (*p == '>')
             {
                 ++p;
-                return ++depth <= maxStateNesting;
+                return ++depth <= maxXmlNesting;
             }
 
-            if (++attributes > maxStateAttributes || !name())
+            if (++attributes > maxXmlAttributes || !name())
                 return false;
             skipBlanks();
             if (*p != '=')
@@ -245,7 +245,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<juce::XmlElement> parseStateText(const char* utf8, size_t numBytes)
+std::unique_ptr<juce::XmlElement> parseXmlText(const char* utf8, size_t numBytes)
 {
     if (utf8 == nullptr)
         return {};
@@ -253,7 +253,7 @@ std::unique_ptr<juce::XmlElement> parseStateText(const char* utf8, size_t numByt
     const auto* end = static_cast<const char*>(std::memchr(utf8, 0, numBytes));
     const auto length = end != nullptr ? (size_t) (end - utf8) : numBytes;
 
-    if (length > maxStateTextBytes || !juce::CharPointer_UTF8::isValidString(utf8, (int) length))
+    if (length > maxXmlTextBytes || !juce::CharPointer_UTF8::isValidString(utf8, (int) length))
         return {};
 
     const auto text = juce::String::fromUTF8(utf8, (int) length);
@@ -263,9 +263,9 @@ std::unique_ptr<juce::XmlElement> parseStateText(const char* utf8, size_t numByt
     return juce::parseXML(text);
 }
 
-std::unique_ptr<juce::XmlElement> parseStateText(const juce::String& text)
+std::unique_ptr<juce::XmlElement> parseXmlText(const juce::String& text)
 {
-    return parseStateText(text.toRawUTF8(), text.getNumBytesAsUTF8());
+    return parseXmlText(text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
 } // namespace mottleweft
