@@ -36,3 +36,11 @@ target_sources(Mottleweft PRIVATE
 # Presets: the folder, the list, saving, loading and resetting.
 target_sources(Mottleweft PRIVATE
     editor/PresetManager.cpp)
+
+# The editor window with its content, the arithmetic of its scaling and its OpenGL check.
+target_sources(Mottleweft PRIVATE
+    editor/EditorContentLayout.cpp
+    editor/MottleweftEditorContent.cpp
+    editor/OpenGLAvailability.cpp
+    editor/PluginEditor.cpp
+    editor/WindowScaling.cpp)

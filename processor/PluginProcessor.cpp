@@ -36,11 +36,6 @@ void MottleweftAudioProcessor::releaseResources()
         buffer.clear();
 }
 
-juce::AudioProcessorEditor* MottleweftAudioProcessor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor(*this);
-}
-
 // The plug-in wrappers' factory.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

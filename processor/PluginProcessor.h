@@ -36,6 +36,8 @@ public:
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
 
+    // A new editor window for this processor; the host owns it. Defined with the editor. Message
+    // thread.
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
 

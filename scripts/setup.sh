@@ -12,7 +12,8 @@ packages=(
     libxcursor-dev libxext-dev libgl1-mesa-dev
     libmbedtls-dev picojson-dev fonts-dejavu-core
     googletest libgtest-dev libbenchmark-dev
-    xvfb xauth openbox xdotool openssl python3
+    # libgl1-mesa-dri: Mesa's software OpenGL, so the editor's OpenGL path also runs on Xvfb.
+    xvfb xauth openbox xdotool libgl1-mesa-dri openssl python3
 )
 
 missing=()

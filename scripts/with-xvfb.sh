@@ -4,6 +4,8 @@
 # Starts Xvfb on the first free display number from 90 up (with its own authorisation cookie and no
 # TCP listener), then openbox on it (JUCE's windows need a window manager's atoms), runs the command
 # with DISPLAY and XAUTHORITY set, stops openbox and Xvfb, and exits with the command's status.
+# MOTTLEWEFT_XVFB_ARGS adds options to Xvfb's command line, split at blanks (for example
+# "-extension GLX" for a display without OpenGL).
 set -euo pipefail
 
 if [ $# -eq 0 ]; then
@@ -17,6 +19,8 @@ for tool in Xvfb xauth openbox; do
         exit 1
     fi
 done
+
+read -r -a extra_xvfb_args <<< "${MOTTLEWEFT_XVFB_ARGS:-}"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/mottleweft-xvfb-XXXXXX")"
 xvfb_pid=""
@@ -53,7 +57,7 @@ for number in $(seq 90 189); do
     rm -f "$work/ready"
     mkfifo "$work/ready"
     Xvfb ":$number" -auth "$XAUTHORITY" -nolisten tcp -screen 0 1280x1024x24 -displayfd 3 \
-        3>"$work/ready" >"$work/xvfb.log" 2>&1 &
+        "${extra_xvfb_args[@]}" 3>"$work/ready" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     if read -r -t 10 announced <"$work/ready" && [ "$announced" = "$number" ]; then
         display=":$number"

@@ -10,6 +10,7 @@
 #include "editor/support/LiveDisplay.h"
 #include "support/MessageLoop.h"
 #include "processor/PluginProcessor.h"
+#include "support/MessageLoop.h"
 
 namespace
 {

@@ -1,5 +1,6 @@
 // Loads the built plug-in bundles through JUCE's hosting classes, as a host would, and checks what
-// the host sees: identity, buses, MIDI, programs, the parameter list, processing and state.
+// the host sees: identity, buses, MIDI, programs, the parameter list, processing and state, and the
+// VST3 build's editor in a window on the X display (scripts/with-xvfb.sh).
 
 #include <cmath>
 #include <map>
@@ -9,6 +10,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "support/ExpectedParameters.h"
+#include "support/HostWindow.h"
+#include "support/MessageLoop.h"
 #include "support/StateValues.h"
 
 namespace
@@ -224,5 +227,69 @@ TEST_P(PluginHostTest, StateSavedFromOneInstanceRestoresIntoAnother)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PluginHostTest, testing::Values(Format::vst3, Format::lv2), formatName);
+
+TEST(PluginHostEditor, Vst3EditorOpensResizesAndCloses)
+{
+    ASSERT_TRUE(juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isNotEmpty())
+        << "no X display: run under scripts/with-xvfb.sh";
+
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> descriptions;
+    const auto bundle = juce::File(MOTTLEWEFT_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
+    format.findAllTypesForFile(descriptions, bundle.getFullPathName());
+    ASSERT_EQ(descriptions.size(), 1);
+
+    juce::String error;
+    auto plugin = format.createInstanceFromDescription(*descriptions[0], 48000.0, 512, error);
+    ASSERT_NE(plugin, nullptr) << error;
+    ASSERT_TRUE(plugin->hasEditor());
+
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor(plugin->createEditorIfNeeded());
+        ASSERT_NE(editor, nullptr);
+        // The product's own editor: 900 wide at the default scale (the generic one is not).
+        EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return editor->getWidth() == 900; }, 3000))
+            << editor->getWidth();
+
+        auto window = std::make_unique<testsupport::HostWindow>();
+        window->hold(*editor);
+        window->addToDesktop(0);
+        window->setVisible(true);
+        testsupport::pumpMessagesFor(300);
+        EXPECT_EQ(editor->getWidth(), 900);
+
+        // A host resize: the editor keeps the width and chooses its height.
+        editor->setSize(1350, editor->getHeight());
+        EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return editor->getWidth() == 1350; }, 3000));
+        testsupport::pumpMessagesFor(300);
+        EXPECT_EQ(editor->getWidth(), 1350);
+        EXPECT_EQ(window->getWidth(), 1350);
+
+        editor.reset();
+        testsupport::pumpMessagesFor(100);
+        window.reset();
+    }
+
+    // The next editor opens at the scale the first one stored.
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor(plugin->createEditorIfNeeded());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return editor->getWidth() == 1350; }, 3000))
+            << editor->getWidth();
+    }
+    plugin.reset();
+    testsupport::pumpMessagesFor(50);
+
+    // ...and so does the first editor of any later instance: the scale is in the settings file.
+    const auto settings = juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
+                              .getChildFile("KORRAB")
+                              .getChildFile("Mottleweft.settings");
+    const auto stored = juce::parseXML(settings);
+    ASSERT_NE(stored, nullptr);
+    const auto* scale = stored->getChildByAttribute("name", "uiScale");
+    ASSERT_NE(scale, nullptr);
+    EXPECT_EQ(scale->getDoubleAttribute("val"), 1.5);
+    settings.getParentDirectory().deleteRecursively();
+}
 
 } // namespace

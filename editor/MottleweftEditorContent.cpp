@@ -1,0 +1,196 @@
+#include "editor/MottleweftEditorContent.h"
+
+#include "editor/EditorDesign.h"
+#include "editor/controls/AdaptiveDecimals.h"
+#include "editor/controls/Fonts.h"
+#include "editor/controls/Palette.h"
+#include "resources/BinaryData.h"
+
+namespace
+{
+
+const juce::Colour sliderTrack { 0xff444444 };
+const juce::Colour tempoText { 0xff2aff9b };
+const juce::Colour deleteText { 0xffff4444 };
+const juce::Colour panicText { 0xffff0000 };
+const juce::Colour logoGrey { 0xffa6a6a6 };
+
+// The "on" colour of the two toggle buttons of the bars: the first band colour, slightly see-through.
+juce::Colour toggleOnColour()
+{
+    return bandColours[0].withAlpha((juce::uint8) 0xd9);
+}
+
+void colourButton(juce::Button& button, juce::Colour text)
+{
+    button.setColour(juce::TextButton::buttonColourId, bgPanel);
+    button.setColour(juce::TextButton::textColourOffId, text);
+}
+
+bool sectionFlag(const juce::ValueTree& state, const juce::Identifier& key)
+{
+    return (int) state.getProperty(key, 1) != 0;
+}
+
+} // namespace
+
+void MottleweftEditorContent::UndoGestureListener::mouseDown(const juce::MouseEvent&)
+{
+    content.processor.undoManager.beginNewTransaction();
+}
+
+MottleweftEditorContent::MottleweftEditorContent(MottleweftAudioProcessor& owner)
+    : processor(owner), presetManager(owner.apvts, PresetManager::userPresetsDir())
+{
+    versionTag.setMouseCursor(juce::MouseCursor::PointingHandCursor);
+
+    // A folder that cannot be made shows up as an empty preset list.
+    presetManager.createPresetsDir();
+
+    setOpaque(true);
+    setLookAndFeel(&lookAndFeel);
+
+    setupHeaderControls();
+
+    addMouseListener(&undoGestureListener, true);
+
+    setupHSlider(inSlider, inLabel, "IN", "dryIn", inAttachment);
+    setupHSlider(outSlider, outLabel, "OUT", "masterOut", outAttachment);
+    setupHSlider(mixSlider, mixLabel, "MIX", "masterMix", mixAttachment);
+
+    limitButton.setClickingTogglesState(true);
+    limitButton.setColour(juce::TextButton::buttonColourId, bgPanel);
+    limitButton.setColour(juce::TextButton::buttonOnColourId, toggleOnColour());
+    limitButton.setColour(juce::TextButton::textColourOffId, textColour);
+    limitButton.setColour(juce::TextButton::textColourOnId, juce::Colours::black);
+    addAndMakeVisible(limitButton);
+    limitAttachment = std::make_unique<ButtonAttachment>(processor.apvts, "limiterOn", limitButton);
+
+    setupBody();
+
+    mwApplyAdaptiveDecimals(*this);
+
+    setSize(mottleweft::design::width, bodyHeight());
+}
+
+MottleweftEditorContent::~MottleweftEditorContent()
+{
+    // The dialog first, then the box it shows: both use lookAndFeel.
+    updateDialog.reset();
+    updateDialogBody.reset();
+    removeMouseListener(&undoGestureListener);
+    setLookAndFeel(nullptr);
+}
+
+void MottleweftEditorContent::setupHeaderControls()
+{
+    bpmLabel.setFont(mwNumbersFont(14.0f));
+    bpmLabel.setColour(juce::Label::textColourId, tempoText);
+    bpmLabel.setJustificationType(juce::Justification::centred);
+    bpmLabel.setText("-- BPM", juce::dontSendNotification);
+    bpmLabel.setComponentID("num");
+    addAndMakeVisible(bpmLabel);
+
+    logo = juce::Drawable::createFromImageData(BinaryData::korrab_logo_svg, BinaryData::korrab_logo_svgSize);
+    if (logo != nullptr)
+        logo->replaceColour(juce::Colours::white, logoGrey);
+
+    presetBox.setColour(juce::ComboBox::backgroundColourId, bgMid);
+    presetBox.setColour(juce::ComboBox::textColourId, textColour);
+    presetBox.setColour(juce::ComboBox::outlineColourId, sliderTrack);
+    presetBox.setColour(juce::ComboBox::arrowColourId, textColour);
+    presetBox.setTextWhenNothingSelected("-- no preset --");
+    // TODO(presets): onChange loads the chosen preset, after the box is filled from the folder.
+    addAndMakeVisible(presetBox);
+
+    // TODO(presets): SAVE, RESET and DEL get their save dialog, reset and delete dialog.
+    saveButton.setButtonText("SAVE");
+    resetButton.setButtonText("RESET");
+    deleteButton.setButtonText("DEL");
+    colourButton(saveButton, textColour);
+    colourButton(resetButton, textColour);
+    colourButton(deleteButton, deleteText);
+    addAndMakeVisible(saveButton);
+    addAndMakeVisible(resetButton);
+    addAndMakeVisible(deleteButton);
+
+    // TODO(hover help): a click switches hover help on and off.
+    helpButton.setClickingTogglesState(true);
+    colourButton(helpButton, textColour);
+    helpButton.setColour(juce::TextButton::buttonOnColourId, toggleOnColour());
+    addAndMakeVisible(helpButton);
+
+    colourButton(panicButton, panicText);
+    panicButton.onClick = [this] { processor.panicRequested = true; };
+    addAndMakeVisible(panicButton);
+
+    for (auto* arrow : { &undoButton, &redoButton })
+    {
+        colourButton(*arrow, textColour);
+        addAndMakeVisible(*arrow);
+    }
+    undoButton.onClick = [this] { processor.undoManager.undo(); };
+    redoButton.onClick = [this] { processor.undoManager.redo(); };
+}
+
+void MottleweftEditorContent::setupHSlider(juce::Slider& slider, juce::Label& label, const juce::String& labelText,
+                                           const juce::String& paramId,
+                                           std::unique_ptr<SliderAttachment>& attachment)
+{
+    slider.setSliderStyle(juce::Slider::LinearHorizontal);
+    slider.setTextBoxStyle(juce::Slider::TextBoxRight, false, 55, 20);
+    slider.setColour(juce::Slider::trackColourId, sliderTrack);
+    slider.setColour(juce::Slider::thumbColourId, textColour);
+    slider.setColour(juce::Slider::textBoxTextColourId, textColour);
+    slider.setColour(juce::Slider::textBoxBackgroundColourId, bgMid);
+    slider.setColour(juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
+    addAndMakeVisible(slider);
+
+    label.setText(labelText, juce::dontSendNotification);
+    label.setFont(mwVerdanaFont(10.0f).withExtraKerningFactor(0.08f));
+    label.setColour(juce::Label::textColourId, dimText);
+    label.setJustificationType(juce::Justification::centredRight);
+    addAndMakeVisible(label);
+
+    attachment = std::make_unique<SliderAttachment>(processor.apvts, paramId, slider);
+}
+
+void MottleweftEditorContent::setupBody()
+{
+    spectrum = std::make_unique<SpectrumAnalyzer>(processor);
+    addAndMakeVisible(*spectrum);
+
+    for (int band = 0; band < mottleweft::numBands; ++band)
+    {
+        strips[band] = std::make_unique<BandStrip>(processor, band, processor.apvts);
+        addAndMakeVisible(*strips[band]);
+    }
+
+    const auto& state = processor.apvts.state;
+    spectrumExpanded = sectionFlag(state, "uiSpectrumExpanded");
+    bandsExpanded = sectionFlag(state, "uiBandsExpanded");
+    gateExpanded = sectionFlag(state, "uiGateExpanded");
+    lfoExpanded = sectionFlag(state, "uiLfoExpanded");
+
+    showSectionsInStrips();
+}
+
+void MottleweftEditorContent::showSectionsInStrips()
+{
+    for (auto& strip : strips)
+    {
+        strip->coreVisible = bandsExpanded;
+        strip->setCoreChildrenVisible(bandsExpanded);
+        strip->gateVisible = gateExpanded;
+        strip->setGateChildrenVisible(gateExpanded);
+        strip->lfoVisible = lfoExpanded;
+        strip->setLfoChildrenVisible(lfoExpanded);
+    }
+}
+
+int MottleweftEditorContent::bodyHeight() const
+{
+    return mottleweft::design::bodyHeight(spectrumExpanded, bandsExpanded, gateExpanded, lfoExpanded);
+}
+
+void MottleweftEditorContent::mouseDown(const juce::MouseEvent&) {}
