@@ -251,10 +251,13 @@ TEST(PluginHostEditor, Vst3EditorOpensResizesAndCloses)
         EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return editor->getWidth() == 900; }, 3000))
             << editor->getWidth();
 
+        // As hosts do: the window is on the screen before the editor goes into it.
         auto window = std::make_unique<testsupport::HostWindow>();
-        window->hold(*editor);
+        window->setSize(100, 100);
         window->addToDesktop(0);
         window->setVisible(true);
+        testsupport::pumpMessagesFor(100);
+        window->hold(*editor);
         testsupport::pumpMessagesFor(300);
         EXPECT_EQ(editor->getWidth(), 900);
 
