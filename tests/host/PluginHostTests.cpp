@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -251,10 +252,13 @@ TEST(PluginHostEditor, Vst3EditorOpensResizesAndCloses)
         EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return editor->getWidth() == 900; }, 3000))
             << editor->getWidth();
 
+        // As hosts do: the window is on the screen before the editor goes into it.
         auto window = std::make_unique<testsupport::HostWindow>();
-        window->hold(*editor);
+        window->setSize(100, 100);
         window->addToDesktop(0);
         window->setVisible(true);
+        testsupport::pumpMessagesFor(100);
+        window->hold(*editor);
         testsupport::pumpMessagesFor(300);
         EXPECT_EQ(editor->getWidth(), 900);
 
@@ -265,6 +269,12 @@ TEST(PluginHostEditor, Vst3EditorOpensResizesAndCloses)
         EXPECT_EQ(editor->getWidth(), 1350);
         EXPECT_EQ(window->getWidth(), 1350);
 
+        // JUCE's embedding of the plug-in's window answers each of its resizes with a callback
+        // that it posts but does not cancel when it is deleted; let those run out first.
+        testsupport::pumpMessagesFor(700);
+        const auto flushed = std::make_shared<bool>(false);
+        juce::MessageManager::callAsync([flushed] { *flushed = true; });
+        EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return *flushed; }, 3000));
         editor.reset();
         testsupport::pumpMessagesFor(100);
         window.reset();
