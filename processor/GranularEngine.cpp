@@ -17,6 +17,9 @@ constexpr float twoPi = juce::MathConstants<float>::twoPi;
 constexpr float cleanDriveLimit = 0.01f;
 constexpr float foldDriveLimit = 0.5f;
 
+// Grains shaped together by sumGrainLanes: four floats fill a vector register of most processors.
+constexpr int laneGroupSize = 4;
+
 // One grain's sample: Catmull-Rom through the four neighbours ym1..y2 at fraction t, windowed by w,
 // then (drive stage 1 and 2) saturated after the drive gain and (stage 2) folded. Always inlined,
 // so that a loop over lanes of grains runs on several at once.
@@ -195,11 +198,10 @@ forcedinline GranularEngine::GrainRead GranularEngine::readAndAdvance(size_t slo
 template <int driveStage>
 float GranularEngine::sumGrains(const DriveShape& shape) noexcept
 {
-    // Slots are visited in index order until every active grain has been met.
+    // Slots are visited in index order until every active grain has been met. A few grains are
+    // summed one by one, more in lanes.
     const int active = activeCount;
-    constexpr int groupSize = 4;
-
-    if (active < groupSize)
+    if (active < laneGroupSize)
     {
         float sum = 0.0f;
         int met = 0;
@@ -216,11 +218,18 @@ float GranularEngine::sumGrains(const DriveShape& shape) noexcept
         return sum;
     }
 
-    // With more grains they are gathered into lanes, in slot order, that run through the
-    // interpolation, the saturation and the fold four at once. Driven grains fill their last group
-    // with silent lanes (shaping one lane alone costs as much as four); clean ones shape what is left
-    // over one by one.
+    return sumGrainLanes<driveStage>(shape);
+}
+
+template <int driveStage>
+float GranularEngine::sumGrainLanes(const DriveShape& shape) noexcept
+{
+    // The grains are gathered into lanes, in slot order, that run through the interpolation, the
+    // saturation and the fold four at once. Driven grains fill their last group with silent lanes
+    // (shaping one lane alone costs as much as four); clean ones shape what is left over one by one.
+    constexpr int groupSize = laneGroupSize;
     constexpr int laneCount = numSlots + groupSize - 1;
+    const int active = activeCount;
     float before[laneCount];
     float at[laneCount];
     float after[laneCount];

@@ -139,6 +139,8 @@ private:
     float windowOf(size_t slot) noexcept;
     template <int driveStage>
     float sumGrains(const DriveShape& shape) noexcept;
+    template <int driveStage>
+    float sumGrainLanes(const DriveShape& shape) noexcept;
 
     // The capture circle, stored from index 1, with copies of its last sample before it and of its
     // first two after it.
