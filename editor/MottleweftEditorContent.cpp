@@ -9,6 +9,8 @@
 namespace
 {
 
+constexpr int timerIntervalMs = 33;
+
 const juce::Colour sliderTrack { 0xff444444 };
 const juce::Colour tempoText { 0xff2aff9b };
 const juce::Colour deleteText { 0xffff4444 };
@@ -40,7 +42,9 @@ void MottleweftEditorContent::UndoGestureListener::mouseDown(const juce::MouseEv
 }
 
 MottleweftEditorContent::MottleweftEditorContent(MottleweftAudioProcessor& owner)
-    : processor(owner), presetManager(owner.apvts, PresetManager::userPresetsDir())
+    : updateChecker(std::make_unique<UpdateChecker>(owner.updateService, owner.uiSettings)),
+      processor(owner),
+      presetManager(owner.apvts, PresetManager::userPresetsDir())
 {
     versionTag.setMouseCursor(juce::MouseCursor::PointingHandCursor);
 
@@ -70,11 +74,16 @@ MottleweftEditorContent::MottleweftEditorContent(MottleweftAudioProcessor& owner
 
     mwApplyAdaptiveDecimals(*this);
 
+    versionTag.onClick = [this] { showUpdateMenu(); };
+
+    startTimer(timerIntervalMs);
+
     setSize(mottleweft::design::width, bodyHeight());
 }
 
 MottleweftEditorContent::~MottleweftEditorContent()
 {
+    stopTimer();
     // The dialog first, then the box it shows: both use lookAndFeel.
     updateDialog.reset();
     updateDialogBody.reset();

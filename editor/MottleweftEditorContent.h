@@ -8,6 +8,8 @@
 
 #include "editor/MwVersionTag.h"
 #include "editor/PresetManager.h"
+#include "editor/UpdateChecker.h"
+#include "editor/UpdatePrompt.h"
 #include "editor/controls/BandStrip.h"
 #include "editor/controls/MottleweftLookAndFeel.h"
 #include "editor/controls/MwArrowButton.h"
@@ -26,9 +28,9 @@ class MwBar;
 // visible part of the body. Message thread only.
 //
 // TODO(scrolling): the content becomes the knobs' MwScrollHost (its second base) and takes the
-// wheel. TODO(content timer): a private 33 ms timer (third base) keeps the tempo label, the knobs'
-// MIDI marks and the undo and redo buttons current.
-class MottleweftEditorContent : public juce::Component
+// wheel. A private 33 ms timer (third base) keeps the tempo label, the knobs' MIDI marks, the undo
+// and redo buttons, the MIDI-learn map file and the update check current.
+class MottleweftEditorContent : public juce::Component, private juce::Timer
 {
 public:
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
@@ -67,13 +69,29 @@ public:
     // Run whenever the body's length changes; the window sets it to its re-scaling.
     std::function<void()> layoutChanged;
 
-    // The click target over the top bar's version text. TODO(update UI): a click opens the
-    // version menu.
+    // Shows the version menu on versionTag, asynchronously; its result reaches
+    // handleUpdateMenuResult while this content exists. Message thread.
+    void showUpdateMenu();
+
+    // Acts on a result of the version menu (an item id, 0 when dismissed) and shows the update
+    // dialog when that asks for it. Message thread.
+    void handleUpdateMenuResult(int result);
+
+    // Shows what the update check asks for as a modal alert window centred on the content, with a
+    // read-only box for the release notes when there are any; dropped while another update dialog
+    // is open. "DOWNLOAD NOW" opens the offered address. Message thread.
+    void showUpdatePrompt(const UpdatePrompt& prompt);
+
+    // The click target over the top bar's version text; a click opens the version menu.
     MwVersionTag versionTag;
 
-    // Whether the top bar shows the dot that announces a newer version. TODO(update UI): the
-    // content's timer keeps it in step with the stored update knowledge, next to the update
-    // check's own state.
+    // The update check's state and decisions for this content. Made over the processor's update
+    // service and settings; tests put one over a stand-in service in its place before the first
+    // tick.
+    std::unique_ptr<UpdateChecker> updateChecker;
+
+    // Whether the top bar shows the dot that announces a newer version; the timer keeps it in step
+    // with the stored update knowledge.
     bool knownNewerShown = false;
 
     MottleweftAudioProcessor& processor;
@@ -131,6 +149,15 @@ public:
     UndoGestureListener undoGestureListener { *this };
 
 private:
+    // One tick of the 33 ms housekeeping, in this order: tempo label, the knobs' MIDI marks, undo
+    // and redo enablement, the MIDI-learn map file, the update check, the update dot.
+    void timerCallback() override;
+
+    // Makes window the open update dialog, modal and centred on the content; onResult (may be
+    // empty) gets its result while the content exists, and the window is deleted soon after it
+    // closes.
+    void presentUpdateDialog(std::unique_ptr<juce::AlertWindow> window, std::function<void(int)> onResult);
+
     // Configures one footer slider with its label and binds it to the parameter paramId.
     void setupHSlider(juce::Slider& slider, juce::Label& label, const juce::String& labelText,
                       const juce::String& paramId, std::unique_ptr<SliderAttachment>& attachment);

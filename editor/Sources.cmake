@@ -39,6 +39,8 @@ target_sources(Mottleweft PRIVATE
 
 # The editor window with its content, the arithmetic of its scaling and its OpenGL check.
 target_sources(Mottleweft PRIVATE
+    editor/ContentTimer.cpp
+    editor/ContentUpdates.cpp
     editor/EditorContentLayout.cpp
     editor/MottleweftEditorContent.cpp
     editor/OpenGLAvailability.cpp

@@ -1,15 +1,14 @@
 // Opening a download address: the desktop's opener gets it as its one argument, and no shell ever
 // sees it. A fake "xdg-open" on PATH records its arguments; no browser is started.
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "editor/DownloadLinkOpener.h"
 #include "editor/UpdatePrompt.h"
+#include "editor/support/FakeDesktopOpener.h"
 
 namespace
 {
@@ -17,56 +16,10 @@ namespace
 class DownloadLinkOpenerTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        const char* path = std::getenv("PATH");
-        savedPath = path != nullptr ? path : "";
+    void SetUp() override { ASSERT_TRUE(opener.isReady()); }
 
-        folder = juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("opener-test");
-        folder.deleteRecursively();
-        ASSERT_TRUE(folder.getChildFile("bin").createDirectory());
-
-        // Each call leaves one file "call-<pid>" with the argument count and then each argument on
-        // its own line, renamed into place once complete.
-        const auto calls = folder.getFullPathName();
-        const auto opener = folder.getChildFile("bin/xdg-open");
-        ASSERT_TRUE(opener.replaceWithText("#!/bin/sh\n"
-                                           "{ printf '%s\\n' \"$#\"; "
-                                           "for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '"
-                                           + calls + "/call-$$.part'\n"
-                                           "mv '" + calls + "/call-$$.part' '" + calls + "/call-$$'\n",
-                                           false, false, "\n"));
-        ASSERT_TRUE(opener.setExecutePermission(true));
-        setenv("PATH", (folder.getChildFile("bin").getFullPathName() + ":" + savedPath).toRawUTF8(), 1);
-    }
-
-    void TearDown() override
-    {
-        setenv("PATH", savedPath.c_str(), 1);
-        folder.deleteRecursively();
-    }
-
-    // The completed calls.
-    juce::Array<juce::File> calls() const
-    {
-        auto found = folder.findChildFiles(juce::File::findFiles, false, "call-*");
-        found.removeIf([](const juce::File& file) { return file.hasFileExtension("part"); });
-        return found;
-    }
-
-    // The recorded calls once at least one is complete, waiting up to five seconds for the
-    // detached opener to run.
-    juce::Array<juce::File> waitForCall() const
-    {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        auto found = calls();
-        while (found.isEmpty() && std::chrono::steady_clock::now() < giveUp)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            found = calls();
-        }
-        return found;
-    }
+    juce::Array<juce::File> calls() const { return opener.calls(); }
+    juce::Array<juce::File> waitForCall() const { return opener.waitForCall(); }
 
     // An address made only of URL characters that, inside the double quotes of a shell command,
     // would create the marker file.
@@ -75,10 +28,9 @@ protected:
         return "https://x.invalid/$(touch$IFS'" + marker().getFullPathName().toStdString() + "')";
     }
 
-    juce::File marker() const { return folder.getChildFile("marker"); }
+    juce::File marker() const { return opener.workFolder().getChildFile("marker"); }
 
-    std::string savedPath;
-    juce::File folder;
+    mwtest::FakeDesktopOpener opener;
 };
 
 } // namespace
@@ -120,7 +72,7 @@ TEST_F(DownloadLinkOpenerTest, RejectedAddressesNeverReachTheOpener)
 
 TEST_F(DownloadLinkOpenerTest, NoOpenerOnThePathIsAFailure)
 {
-    setenv("PATH", folder.getFullPathName().toRawUTF8(), 1);
+    setenv("PATH", opener.workFolder().getFullPathName().toRawUTF8(), 1);
     EXPECT_FALSE(openDownloadAddress("https://dl.korrab.invalid/a.dmg"));
 }
 
