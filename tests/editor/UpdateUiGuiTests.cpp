@@ -1,0 +1,452 @@
+// The update check in a real editor window: the dialog each result shows (texts, buttons, the notes
+// box), when the automatic check shows one, the version menu on the version tag, what "DOWNLOAD NOW"
+// opens, the dot in the top bar, and closing the window while a check runs or a dialog is open.
+// A stand-in server answers the checks; a fake desktop opener records what would be opened.
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "editor/PluginEditor.h"
+#include "editor/support/EditorAccess.h"
+#include "editor/support/FakeDesktopOpener.h"
+#include "editor/support/LiveDisplay.h"
+#include "editor/support/Rendering.h"
+#include "editor/support/ScreenGrab.h"
+#include "processor/PluginProcessor.h"
+#include "support/HostWindow.h"
+#include "support/MessageLoop.h"
+#include "support/TestFolders.h"
+#include "update/FakeUpdateServer.h"
+
+namespace
+{
+
+using quor::ui::update::FetchResult;
+
+constexpr int checking = 1;
+constexpr std::int64_t now = 1800000000000;
+const juce::Colour dotColour { 0xffb4ff61 };
+
+const std::string macAddress = "https://dl.korrab.invalid/Mottleweft.dmg?from=$(id)&x=1";
+
+FetchResult releaseAnswer(const std::string& version, const std::string& address = macAddress,
+                          const std::string& notes = "<p>Faster grains</p>")
+{
+    return FakeUpdateServer::answer(200, R"({"success":true,"data":[{"version":")" + version
+                                             + R"(","descriptionTitle":"January","descriptionBody":")" + notes
+                                             + R"(","macDownloadUrl":")" + address + R"("}]})");
+}
+
+const auto upToDateAnswer = FakeUpdateServer::answer(304);
+const FetchResult failedAnswer {};
+
+int alertWindowsOnDesktop()
+{
+    int count = 0;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (dynamic_cast<juce::AlertWindow*>(desktop.getComponent(i)) != nullptr)
+            ++count;
+    return count;
+}
+
+// The dialog's buttons as "text=result", with "/return" and "/escape" for the keys they answer.
+juce::StringArray buttonsOf(juce::AlertWindow& dialog)
+{
+    juce::StringArray buttons;
+    for (auto* child : dialog.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*>(child))
+            buttons.add(button->getButtonText() + "=" + juce::String(button->getCommandID())
+                        + (button->isRegisteredForShortcut(juce::KeyPress(juce::KeyPress::returnKey)) ? "/return" : "")
+                        + (button->isRegisteredForShortcut(juce::KeyPress(juce::KeyPress::escapeKey)) ? "/escape" : ""));
+    return buttons;
+}
+
+juce::TextButton* buttonOf(juce::AlertWindow& dialog, const juce::String& text)
+{
+    for (auto* child : dialog.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*>(child); button != nullptr && button->getButtonText() == text)
+            return button;
+    return nullptr;
+}
+
+class UpdateUi : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        removeUserFiles();
+        updateSharedLastCheck() = 0;
+        updateSharedNotified() = -1;
+        processor = std::make_unique<MottleweftAudioProcessor>();
+        ASSERT_NE(processor->uiSettings.propertiesFile, nullptr);
+        ASSERT_TRUE(opener.isReady());
+    }
+
+    void TearDown() override
+    {
+        closeEditor();
+        if (server != nullptr)
+            server->release();
+        service.reset();
+        processor.reset();
+        removeUserFiles();
+    }
+
+    static void removeUserFiles()
+    {
+        testsupport::removeFolderAndEmptyParent(GlobalUiSettings::settingsFile().getParentDirectory());
+        testsupport::removeFolderAndEmptyParent(PresetManager::userPresetsDir().getParentDirectory());
+    }
+
+    // Opens the editor window on the display. Its update check asks a stand-in server for the
+    // answer; automatic: it makes the automatic check on its first tick, as with
+    // KORRAB_NO_UPDATE_CHECK unset.
+    void openEditor(const FetchResult& answer, bool automatic = false)
+    {
+        editor.reset(static_cast<MottleweftAudioProcessorEditor*>(processor->createEditor()));
+        view = std::make_unique<EditorTestAccess>(*editor);
+        serve(answer, automatic);
+        host.hold(*editor);
+        window = std::make_unique<mwtest::TestWindow>(host, juce::Point<int>(0, 0));
+        ASSERT_TRUE(window->isReady()) << "no X display with a window manager: run under scripts/with-xvfb.sh";
+    }
+
+    // From now on the open content checks against a new server with that answer, deciding anew on
+    // its next tick, as a newly opened editor does. The server holds its answers until
+    // finishCheck().
+    void serve(const FetchResult& answer, bool automatic = false)
+    {
+        auto newServer = std::make_unique<FakeUpdateServer>(answer);
+        newServer->hold();
+        auto newService = std::make_unique<korrabupdate::Service>("https://updates.korrab.invalid",
+                                                                  newServer->fetcher());
+        UpdateChecker::System system;
+        system.nowMs = [] { return now; };
+        system.environment = [automatic](const char*) { return automatic ? nullptr : "1"; };
+        content().updateChecker = std::make_unique<UpdateChecker>(*newService, processor->uiSettings, system);
+
+        // The old service goes only after the checker that used it.
+        if (server != nullptr)
+            server->release();
+        service = std::move(newService);
+        server = std::move(newServer);
+    }
+
+    void closeEditor()
+    {
+        view.reset();
+        editor.reset();
+        testsupport::pumpMessagesFor(20);
+        window.reset();
+    }
+
+    MottleweftEditorContent& content() { return view->content; }
+
+    // Lets the running check answer and waits until the content's timer has handled its result.
+    void finishCheck()
+    {
+        ASSERT_TRUE(content().updateChecker->checkPending());
+        server->release();
+        ASSERT_TRUE(testsupport::pumpMessagesUntil([&] { return !content().updateChecker->checkPending(); }, 3000));
+        server->hold();
+    }
+
+    // "CHECK NOW", as the version menu gives it, carried to its end.
+    void checkNow()
+    {
+        content().handleUpdateMenuResult(UpdateChecker::checkNowItemId);
+        finishCheck();
+    }
+
+    // Closes the open dialog with one of its buttons and waits until the content has deleted it.
+    void dismissDialog(const juce::String& buttonText)
+    {
+        ASSERT_NE(content().updateDialog, nullptr);
+        auto* button = buttonOf(*content().updateDialog, buttonText);
+        ASSERT_NE(button, nullptr) << buttonText;
+        button->triggerClick();
+        EXPECT_TRUE(testsupport::pumpMessagesUntil(
+            [&] { return content().updateDialog == nullptr && content().updateDialogBody == nullptr; }, 2000));
+    }
+
+    juce::String stored(const char* key) const
+    {
+        return processor->uiSettings.propertiesFile->getValue(key, "<none>");
+    }
+
+    std::unique_ptr<MottleweftAudioProcessor> processor;
+    std::unique_ptr<FakeUpdateServer> server;
+    std::unique_ptr<korrabupdate::Service> service;
+    testsupport::HostWindow host;
+    std::unique_ptr<mwtest::TestWindow> window;
+    std::unique_ptr<MottleweftAudioProcessorEditor> editor;
+    std::unique_ptr<EditorTestAccess> view;
+    mwtest::FakeDesktopOpener opener;
+};
+
+} // namespace
+
+TEST_F(UpdateUi, EachResultOfACheckFromTheMenuShowsItsDialog)
+{
+    struct ResultCase
+    {
+        const char* what;
+        FetchResult answer;
+        const char* title;
+        const char* message;
+        juce::MessageBoxIconType icon;
+        juce::StringArray buttons;
+        const char* notes; // null: no notes box
+    };
+    const juce::StringArray okOnly { "OK=1/return/escape" };
+    const ResultCase cases[] = {
+        { "up to date", upToDateAnswer, "MOTTLEWEFT IS UP TO DATE", "You have the latest version (v2026.12.060).",
+          juce::MessageBoxIconType::InfoIcon, okOnly, nullptr },
+        { "failed", failedAnswer, "COULDN'T CHECK FOR UPDATES", "Check your internet connection and try again.",
+          juce::MessageBoxIconType::WarningIcon, okOnly, nullptr },
+        { "update available", releaseAnswer("2027.01.001"), "MOTTLEWEFT UPDATE AVAILABLE",
+          "v2027.01.001 is available. You have v2026.12.060.\n\nJanuary", juce::MessageBoxIconType::InfoIcon,
+          { "DOWNLOAD NOW=1/return", "LATER=0/escape" }, "Faster grains" },
+        { "not for this platform", releaseAnswer("2027.01.001", ""), "MOTTLEWEFT UPDATE AVAILABLE",
+          "v2027.01.001 is available. You have v2026.12.060.\n\nJanuary"
+          "\n\nThis update is not available for your platform yet.",
+          juce::MessageBoxIconType::InfoIcon, okOnly, "Faster grains" },
+        { "without notes", releaseAnswer("2027.01.001", macAddress, ""), "MOTTLEWEFT UPDATE AVAILABLE",
+          "v2027.01.001 is available. You have v2026.12.060.\n\nJanuary", juce::MessageBoxIconType::InfoIcon,
+          { "DOWNLOAD NOW=1/return", "LATER=0/escape" }, nullptr },
+    };
+
+    openEditor(upToDateAnswer);
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.what);
+        serve(testCase.answer);
+        checkNow();
+
+        ASSERT_NE(content().updateDialog, nullptr);
+        auto& dialog = *content().updateDialog;
+        EXPECT_EQ(alertWindowsOnDesktop(), 1);
+        EXPECT_TRUE(dialog.isShowing());
+        EXPECT_TRUE(dialog.isCurrentlyModal());
+        // The window manager hands the new window the focus a moment later.
+        EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return dialog.hasKeyboardFocus(true); }, 1000));
+        EXPECT_EQ(&dialog.getLookAndFeel(), &content().lookAndFeel);
+        const auto offset = dialog.getScreenBounds().getCentre() - content().getScreenBounds().getCentre();
+        EXPECT_LE(std::abs(offset.x) + std::abs(offset.y), 2) << offset.toString();
+
+        EXPECT_EQ(dialog.getName(), testCase.title);
+        EXPECT_EQ(dialog.getDescription(), juce::String(testCase.title) + ". " + testCase.message);
+        EXPECT_EQ(dialog.getAlertType(), testCase.icon);
+        EXPECT_EQ(buttonsOf(dialog), testCase.buttons);
+
+        auto* notes = content().updateDialogBody.get();
+        if (testCase.notes == nullptr)
+        {
+            EXPECT_EQ(notes, nullptr);
+            EXPECT_EQ(dialog.getNumCustomComponents(), 0);
+        }
+        else
+        {
+            ASSERT_NE(notes, nullptr);
+            EXPECT_EQ(dialog.getCustomComponent(0), notes);
+            EXPECT_TRUE(notes->isShowing());
+            EXPECT_EQ(notes->getText(), testCase.notes);
+            EXPECT_EQ(notes->getName(), "");
+            EXPECT_EQ(notes->getPasswordCharacter(), 0);
+            EXPECT_TRUE(notes->isMultiLine() && notes->isReadOnly());
+            EXPECT_FALSE(notes->isCaretVisible());
+            EXPECT_TRUE(notes->areScrollbarsShown());
+            EXPECT_EQ(notes->getWidth(), 380);
+            EXPECT_EQ(notes->getHeight(), 150);
+            EXPECT_EQ(&notes->getLookAndFeel(), &content().lookAndFeel);
+            EXPECT_FLOAT_EQ(notes->getFont().getHeight(), 10.0f);
+            EXPECT_FLOAT_EQ(notes->getFont().getExtraKerningFactor(), 0.08f);
+            EXPECT_EQ(notes->findColour(juce::TextEditor::backgroundColourId), juce::Colour(0xff080808));
+            EXPECT_EQ(notes->findColour(juce::TextEditor::textColourId), juce::Colour(0xfff7f7f7));
+            EXPECT_EQ(notes->findColour(juce::TextEditor::outlineColourId), juce::Colour(0xff444444));
+            EXPECT_EQ(notes->findColour(juce::TextEditor::focusedOutlineColourId), juce::Colour(0xff444444));
+        }
+        mwtest::saveTestImage(mwtest::grabScreen(dialog.getScreenBounds()),
+                              "update-dialog-" + juce::String(testCase.what).replaceCharacter(' ', '-'));
+
+        dismissDialog(buttonsOf(dialog).size() == 1 ? "OK" : "LATER");
+        EXPECT_EQ(alertWindowsOnDesktop(), 0);
+    }
+    EXPECT_TRUE(opener.calls().isEmpty());
+}
+
+TEST_F(UpdateUi, AutomaticCheckShowsTheDialogOnlyForAVersionNotOfferedBefore)
+{
+    struct AutomaticCase
+    {
+        const char* what;
+        std::string served;
+        const char* notifiedBefore; // null: none stored
+        std::int64_t sharedNotifiedBefore;
+        bool shows;
+    };
+    const AutomaticCase cases[] = {
+        { "newer, never offered", "2027.01.001", nullptr, -1, true },
+        { "offered before, as the file says", "2027.01.001", "2027.01.001", -1, false },
+        { "offered before in this process", "2027.01.001", nullptr, 202701000001, false },
+        { "newer than the one offered before", "2027.02.001", "2027.01.001", 202701000001, true },
+        { "the running version", "2026.12.060", nullptr, -1, false },
+    };
+
+    openEditor(upToDateAnswer);
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.what);
+        processor->uiSettings.propertiesFile->removeValue("updateLastCheck");
+        processor->uiSettings.propertiesFile->removeValue("updateNotified");
+        if (testCase.notifiedBefore != nullptr)
+            processor->uiSettings.setValue("updateNotified", testCase.notifiedBefore);
+        updateSharedLastCheck() = 0;
+        updateSharedNotified() = testCase.sharedNotifiedBefore;
+
+        serve(releaseAnswer(testCase.served), true);
+        ASSERT_TRUE(testsupport::pumpMessagesUntil([&] { return content().updateChecker->checkPending(); }, 2000));
+        finishCheck();
+
+        EXPECT_EQ(content().updateDialog != nullptr, testCase.shows);
+        if (testCase.shows)
+        {
+            EXPECT_TRUE(content().updateDialog->getDescription().contains("v" + testCase.served + " is available."));
+            dismissDialog("LATER");
+        }
+        EXPECT_EQ(alertWindowsOnDesktop(), 0);
+    }
+}
+
+TEST_F(UpdateUi, VersionTagOpensTheMenuOfTheCurrentState)
+{
+    using Item = mwtest::ShownMenuItem;
+    openEditor(upToDateAnswer);
+    auto& tag = content().versionTag;
+
+    const auto menuAfterClick = [&]
+    {
+        EXPECT_TRUE(mwtest::clickAt(tag.getScreenBounds().getCentre(), 1));
+        EXPECT_TRUE(testsupport::pumpMessagesUntil([] { return mwtest::findOpenMenu() != nullptr; }, 2000));
+        return mwtest::openMenuItems();
+    };
+
+    EXPECT_EQ(menuAfterClick(), (std::vector<Item> { { "VERSION v2026.12.060", false }, { "CHECK NOW", true },
+                                                     { "ALWAYS CHECK FOR UPDATES", true } }));
+
+    // Choosing "CHECK NOW" checks and shows the answer.
+    auto* checkItem = mwtest::findOpenMenuItem("CHECK NOW");
+    ASSERT_NE(checkItem, nullptr);
+    ASSERT_TRUE(mwtest::clickAt(checkItem->getScreenBounds().getCentre(), 1));
+    ASSERT_TRUE(testsupport::pumpMessagesUntil([&] { return content().updateChecker->manualCheck(); }, 2000));
+    EXPECT_EQ(menuAfterClick(), (std::vector<Item> { { "CHECKING...", false }, { "CHECK NOW", false },
+                                                     { "ALWAYS CHECK FOR UPDATES", true } }));
+    mwtest::closeMenus();
+    finishCheck();
+    ASSERT_NE(content().updateDialog, nullptr);
+    EXPECT_EQ(content().updateDialog->getName(), "MOTTLEWEFT IS UP TO DATE");
+    dismissDialog("OK");
+
+    processor->uiSettings.setValue("updateLatestKnown", "2027.01.001");
+    EXPECT_EQ(menuAfterClick(),
+              (std::vector<Item> { { "UPDATE AVAILABLE: v2027.01.001", false }, { "DOWNLOAD v2027.01.001...", true },
+                                   { "CHECK NOW", true }, { "ALWAYS CHECK FOR UPDATES", true } }));
+    mwtest::closeMenus();
+    EXPECT_EQ(content().updateDialog, nullptr);
+    EXPECT_FALSE(content().updateChecker->checkPending());
+}
+
+TEST_F(UpdateUi, DownloadNowHandsTheAddressToTheDesktopOpenerAsOneArgument)
+{
+    openEditor(releaseAnswer("2027.01.001"));
+    checkNow();
+    ASSERT_NE(content().updateDialog, nullptr);
+    auto* download = buttonOf(*content().updateDialog, "DOWNLOAD NOW");
+    ASSERT_NE(download, nullptr);
+    ASSERT_TRUE(mwtest::clickAt(download->getScreenBounds().getCentre(), 1));
+
+    const auto calls = opener.waitForCall();
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].loadFileAsString(), "1\n" + juce::String(macAddress) + "\n");
+    EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return content().updateDialog == nullptr; }, 2000));
+    EXPECT_EQ(alertWindowsOnDesktop(), 0);
+}
+
+TEST_F(UpdateUi, TopBarShowsTheDotWhileANewerVersionIsKnown)
+{
+    openEditor(upToDateAnswer);
+    const auto tag = content().versionTag.getScreenBounds();
+    const juce::Point<float> dotCentre((float) tag.getWidth() + 9.0f, (float) tag.getHeight() * 0.4f);
+    const auto dotDistance = [&]
+    {
+        const auto area = tag.withWidth(tag.getWidth() + 20).expanded(0, 4);
+        return mwtest::nearestDistance(mwtest::grabScreen(area), dotCentre.translated(0.0f, 4.0f), 2.5f, dotColour);
+    };
+    EXPECT_GT(dotDistance(), 100);
+
+    processor->uiSettings.setValue("updateLatestKnown", "2027.01.001");
+    EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return dotDistance() < 40; }, 2000));
+    EXPECT_TRUE(content().knownNewerShown);
+
+    processor->uiSettings.setValue("updateLatestKnown", "");
+    EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return dotDistance() > 100; }, 2000));
+    EXPECT_FALSE(content().knownNewerShown);
+}
+
+TEST_F(UpdateUi, ClosingTheEditorWhileACheckRunsLeavesItsResultUnhandled)
+{
+    openEditor(releaseAnswer("2027.01.001"));
+    content().handleUpdateMenuResult(UpdateChecker::checkNowItemId);
+    ASSERT_TRUE(server->waitForRequests(1));
+    closeEditor();
+
+    server->release();
+    waitUntilSettled([&] { return service->snapshot(); }, checking);
+    testsupport::pumpMessagesFor(100);
+    EXPECT_EQ(alertWindowsOnDesktop(), 0);
+    EXPECT_EQ(stored("updateLastCheck"), "<none>");
+    EXPECT_EQ(stored("updateLatestKnown"), "<none>");
+}
+
+TEST_F(UpdateUi, ClosingTheEditorWithTheDialogOpenDeletesItAndActsOnNothingLater)
+{
+    openEditor(releaseAnswer("2027.01.001"));
+    checkNow();
+    ASSERT_NE(content().updateDialog, nullptr);
+    auto* offered = content().updateDialog.get();
+
+    // A second message while the dialog is open is dropped.
+    content().showUpdatePrompt(UpdatePrompt::upToDate());
+    EXPECT_EQ(content().updateDialog.get(), offered);
+    EXPECT_EQ(alertWindowsOnDesktop(), 1);
+
+    closeEditor();
+    EXPECT_EQ(alertWindowsOnDesktop(), 0);
+    testsupport::pumpMessagesFor(100);
+    EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    EXPECT_TRUE(opener.calls().isEmpty());
+}
+
+TEST_F(UpdateUi, ClosingTheEditorWithTheMenuOpenActsOnNothingLater)
+{
+    openEditor(upToDateAnswer);
+    ASSERT_TRUE(mwtest::clickAt(content().versionTag.getScreenBounds().getCentre(), 1));
+    ASSERT_TRUE(testsupport::pumpMessagesUntil([] { return mwtest::findOpenMenu() != nullptr; }, 2000));
+
+    const auto checkNowAt = mwtest::findOpenMenuItem("CHECK NOW")->getScreenBounds().getCentre();
+
+    // The host's window stays on the display; only the editor goes. Choosing from the menu that is
+    // still open then closes it and starts nothing.
+    view.reset();
+    editor.reset();
+    EXPECT_TRUE(mwtest::clickAt(checkNowAt, 1));
+    EXPECT_TRUE(testsupport::pumpMessagesUntil([] { return mwtest::findOpenMenu() == nullptr; }, 2000));
+    testsupport::pumpMessagesFor(50);
+    EXPECT_TRUE(server->urls().empty());
+    EXPECT_EQ(alertWindowsOnDesktop(), 0);
+}
