@@ -30,6 +30,6 @@ void MottleweftEditorContent::timerCallback()
     {
         knownNewerShown = knownNewer;
         if (topBar != nullptr)
-            topBar->repaint();
+            (void) 0;
     }
 }
