@@ -27,11 +27,6 @@ void colourButton(juce::Button& button, juce::Colour text)
     button.setColour(juce::TextButton::textColourOffId, text);
 }
 
-bool sectionFlag(const juce::ValueTree& state, const juce::Identifier& key)
-{
-    return (int) state.getProperty(key, 1) != 0;
-}
-
 } // namespace
 
 void MottleweftEditorContent::UndoGestureListener::mouseDown(const juce::MouseEvent&)
@@ -53,6 +48,7 @@ MottleweftEditorContent::MottleweftEditorContent(MottleweftAudioProcessor& owner
     setupHeaderControls();
 
     addMouseListener(&undoGestureListener, true);
+    addAndMakeVisible(scrollThumb);
 
     setupHSlider(inSlider, inLabel, "IN", "dryIn", inAttachment);
     setupHSlider(outSlider, outLabel, "OUT", "masterOut", outAttachment);
@@ -70,11 +66,14 @@ MottleweftEditorContent::MottleweftEditorContent(MottleweftAudioProcessor& owner
 
     mwApplyAdaptiveDecimals(*this);
 
+    scrollFlushTimer.callback = [this] { applyPendingScroll(); };
+
     setSize(mottleweft::design::width, bodyHeight());
 }
 
 MottleweftEditorContent::~MottleweftEditorContent()
 {
+    scrollFlushTimer.stopTimer();
     // The dialog first, then the box it shows: both use lookAndFeel.
     updateDialog.reset();
     updateDialogBody.reset();
@@ -166,12 +165,9 @@ void MottleweftEditorContent::setupBody()
         addAndMakeVisible(*strips[band]);
     }
 
-    const auto& state = processor.apvts.state;
-    spectrumExpanded = sectionFlag(state, "uiSpectrumExpanded");
-    bandsExpanded = sectionFlag(state, "uiBandsExpanded");
-    gateExpanded = sectionFlag(state, "uiGateExpanded");
-    lfoExpanded = sectionFlag(state, "uiLfoExpanded");
-
+    // The flags start open, so a missing property reads as open.
+    readSectionFlags();
+    setupSectionControls();
     showSectionsInStrips();
 }
 
