@@ -1,6 +1,6 @@
 // The content's 33 ms housekeeping: what the editor shows but is not told about (the host tempo, the
-// knobs' MIDI-learn marks, undo and redo availability), the MIDI-learn map file, and the update
-// check with the top bar's dot.
+// knobs' MIDI-learn marks, undo and redo availability), the analyser's pause while the body scrolls,
+// the MIDI-learn map file, and the update check with the top bar's dot.
 
 #include "editor/MottleweftEditorContent.h"
 
@@ -18,7 +18,7 @@ void MottleweftEditorContent::timerCallback()
     undoButton.setEnabled(processor.undoManager.canUndo());
     redoButton.setEnabled(processor.undoManager.canRedo());
 
-    // TODO(scrolling): the analyser is held still here while the body scrolls (its own step).
+    holdSpectrumWhileScrolling();
 
     processor.midiLearn.saveMidiMapIfDirty();
 
@@ -30,6 +30,6 @@ void MottleweftEditorContent::timerCallback()
     {
         knownNewerShown = knownNewer;
         if (topBar != nullptr)
-            (void) 0;
+            topBar->repaint();
     }
 }

@@ -43,9 +43,18 @@ void MottleweftEditorContent::resized()
     for (int k = 0; k < mottleweft::numBands; ++k)
         strips[k]->setBounds(11 + k * column, stripTop, juce::jmax(0, column - 6), stripHeight);
 
-    // TODO(sections): the section controls go over the analyser's corner and above each section.
-    // TODO(scrolling), TODO(hover help): the scroll thumb and the help overlay are placed last,
-    // in front of everything.
+    // The GATE header sits in the last 20 units of the bands section, so it stays in view when the
+    // gate section takes no height.
+    const auto headerWidth = w - 8;
+    const auto bands = bandsSection.of(bandsExpanded);
+    spectrumToggle.setBounds(10, 6 - s, 18, 16);
+    bandsHeader.setBounds(12, stripTop, headerWidth, 20);
+    gateHeader.setBounds(12, stripTop + bands - 20, headerWidth, 20);
+    lfoHeader.setBounds(12, stripTop + bands + gateSection.of(gateExpanded), headerWidth, 20);
+
+    scrollThumb.syncToHost();
+    scrollThumb.toFront(false);
+    // TODO(hover help): the help overlay is placed last, in front of everything.
 
     repaint();
 }

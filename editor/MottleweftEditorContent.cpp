@@ -29,11 +29,6 @@ void colourButton(juce::Button& button, juce::Colour text)
     button.setColour(juce::TextButton::textColourOffId, text);
 }
 
-bool sectionFlag(const juce::ValueTree& state, const juce::Identifier& key)
-{
-    return (int) state.getProperty(key, 1) != 0;
-}
-
 } // namespace
 
 void MottleweftEditorContent::UndoGestureListener::mouseDown(const juce::MouseEvent&)
@@ -57,6 +52,7 @@ MottleweftEditorContent::MottleweftEditorContent(MottleweftAudioProcessor& owner
     setupHeaderControls();
 
     addMouseListener(&undoGestureListener, true);
+    addAndMakeVisible(scrollThumb);
 
     setupHSlider(inSlider, inLabel, "IN", "dryIn", inAttachment);
     setupHSlider(outSlider, outLabel, "OUT", "masterOut", outAttachment);
@@ -75,6 +71,7 @@ MottleweftEditorContent::MottleweftEditorContent(MottleweftAudioProcessor& owner
     mwApplyAdaptiveDecimals(*this);
 
     versionTag.onClick = [this] { showUpdateMenu(); };
+    scrollFlushTimer.callback = [this] { applyPendingScroll(); };
 
     startTimer(timerIntervalMs);
 
@@ -84,6 +81,7 @@ MottleweftEditorContent::MottleweftEditorContent(MottleweftAudioProcessor& owner
 MottleweftEditorContent::~MottleweftEditorContent()
 {
     stopTimer();
+    scrollFlushTimer.stopTimer();
     // The dialog first, then the box it shows: both use lookAndFeel.
     updateDialog.reset();
     updateDialogBody.reset();
@@ -175,12 +173,9 @@ void MottleweftEditorContent::setupBody()
         addAndMakeVisible(*strips[band]);
     }
 
-    const auto& state = processor.apvts.state;
-    spectrumExpanded = sectionFlag(state, "uiSpectrumExpanded");
-    bandsExpanded = sectionFlag(state, "uiBandsExpanded");
-    gateExpanded = sectionFlag(state, "uiGateExpanded");
-    lfoExpanded = sectionFlag(state, "uiLfoExpanded");
-
+    // The flags start open, so a missing property reads as open.
+    readSectionFlags();
+    setupSectionControls();
     showSectionsInStrips();
 }
 

@@ -6,6 +6,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/CollapseControl.h"
+#include "editor/MwScrollThumb.h"
 #include "editor/MwVersionTag.h"
 #include "editor/PresetManager.h"
 #include "editor/UpdateChecker.h"
@@ -14,6 +16,7 @@
 #include "editor/controls/MottleweftLookAndFeel.h"
 #include "editor/controls/MwArrowButton.h"
 #include "editor/controls/MwPanicButton.h"
+#include "editor/controls/MwScrollHost.h"
 #include "editor/controls/SpectrumAnalyzer.h"
 #include "processor/PluginProcessor.h"
 
@@ -24,13 +27,13 @@ class MwBar;
 // OUT with their labels, LIMIT) as its own children; the window then moves them into its two bars,
 // which place them, and this component's own layout leaves them alone. What stays here is the
 // scrolled body: the spectrum analyser and the four band strips in columns below it, laid out in
-// design units (900 wide) and moved up by scrollOffset. The window scales the content with a transform and sets its height to the
-// visible part of the body. Message thread only.
+// design units (900 wide) and moved up by scrollOffset. The window scales the content with a
+// transform and sets its height to the visible part of the body. The content takes the wheel for
+// the body and is the scroll host of the knobs inside it. Message thread only.
 //
-// TODO(scrolling): the content becomes the knobs' MwScrollHost (its second base) and takes the
-// wheel. A private 33 ms timer (third base) keeps the tempo label, the knobs' MIDI marks, the undo
-// and redo buttons, the MIDI-learn map file and the update check current.
-class MottleweftEditorContent : public juce::Component, private juce::Timer
+// A private 33 ms timer keeps the tempo label, the knobs' MIDI marks, the undo and redo buttons,
+// the MIDI-learn map file, the spectrum's pause and the update check current.
+class MottleweftEditorContent : public juce::Component, public MwScrollHost, private juce::Timer
 {
 public:
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
@@ -49,6 +52,16 @@ public:
         MottleweftEditorContent& content;
     };
 
+    // A one-shot timer that applies the wheel distance collected since the last scroll step.
+    class ScrollFlushTimer : public juce::Timer
+    {
+    public:
+        // Stops itself, then runs callback.
+        void timerCallback() override;
+
+        std::function<void()> callback;
+    };
+
     // Builds every control and binds it to its parameter, reads the section flags from the
     // processor's tree and creates the presets folder; the size becomes 900 x bodyHeight().
     explicit MottleweftEditorContent(MottleweftAudioProcessor& processor);
@@ -65,6 +78,41 @@ public:
 
     // Places the scrolled body's children for the current section flags and scrollOffset.
     void resized() override;
+
+    // Scrolls the body by deltaY * 300 design units per wheel event, at most one step per 16 ms:
+    // distance that arrives sooner is collected and applied by scrollFlushTimer. With nothing to
+    // scroll the event goes on to the parent.
+    void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+
+    // Applies the collected wheel distance, rounded to whole units, within 0..maxScroll.
+    void applyPendingScroll();
+
+    // Moves the body to `offset` design units (0..maxScroll), pauses the analyser and shows the
+    // scroll thumb.
+    void setScrollOffset(int offset);
+
+    bool isBodyScrollable() const override;
+
+    // True for 400 ms after the body took a wheel event.
+    bool isPageWheelLatched() const override;
+
+    // Scrolls the body with a wheel event that a knob hands on, as if the body had taken it.
+    void pageWheel(const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+
+    juce::Component* scrollHostComponent() override;
+
+    // Keeps the analyser's analysis paused while the body moves and for 200 ms after its last
+    // move. Run on every tick of the content's timer.
+    void holdSpectrumWhileScrolling();
+
+    // Reads the four section flags from the processor's tree; a missing property keeps a flag as
+    // it is, any non-zero value means open.
+    void readSectionFlags();
+
+    // Makes the controls, the strips, the processor's tree and the settings file follow the four
+    // section flags, then lays out again through layoutChanged (the window re-scales) or, without
+    // it, directly.
+    void applyCollapseLayout();
 
     // Run whenever the body's length changes; the window sets it to its re-scaling.
     std::function<void()> layoutChanged;
@@ -111,8 +159,9 @@ public:
 
     std::unique_ptr<SpectrumAnalyzer> spectrum;
 
-    // TODO(sections): the four collapse controls (spectrum toggle, BANDS, GATE and LFO headers)
-    // go here; until then the flags only come from the tree.
+    // The section controls: the triangle over the analyser's corner and the three headers. Each
+    // flips its flag and applies the layout.
+    CollapseControl spectrumToggle, bandsHeader, gateHeader, lfoHeader;
     bool spectrumExpanded = true;
     bool bandsExpanded = true;
     bool gateExpanded = true;
@@ -137,14 +186,24 @@ public:
     int scrollOffset = 0;
     int maxScroll = 0;
 
-    // TODO(scrolling): the wheel stamps, the pending wheel distance and the flush timer come here.
+    // Millisecond-counter stamps (UiClock): the body's last wheel event (0 = never) and the last
+    // change of scrollOffset.
+    juce::uint32 lastWheelMs = 0;
+    juce::uint32 lastScrollMs = 0;
+
+    // Wheel distance in design units not yet applied, and when the last step was applied.
+    float pendingWheelDelta = 0.0f;
+    juce::uint32 lastFlushMs = 0;
+    ScrollFlushTimer scrollFlushTimer;
 
     // The window's bars (not owned), set by the window.
     MwBar* topBar = nullptr;
     MwBar* bottomBar = nullptr;
 
-    // TODO(hover help): the help state, its mouse listener and its overlay come here, and
-    // TODO(scrolling): the scroll thumb after them.
+    // TODO(hover help): the help state, its mouse listener and its overlay come here.
+
+    // In front of the strips, behind the help overlay.
+    MwScrollThumb scrollThumb { *this };
 
     UndoGestureListener undoGestureListener { *this };
 
@@ -164,6 +223,9 @@ private:
 
     void setupHeaderControls();
     void setupBody();
+
+    // Gives the four section controls their style, label, state and action, and shows them.
+    void setupSectionControls();
 
     // Gives every strip the current flags of the bands, gate and LFO sections and shows or hides
     // their controls; lays nothing out.

@@ -39,10 +39,14 @@ target_sources(Mottleweft PRIVATE
 
 # The editor window with its content, the arithmetic of its scaling and its OpenGL check.
 target_sources(Mottleweft PRIVATE
+    editor/CollapseControl.cpp
+    editor/ContentScrolling.cpp
+    editor/ContentSections.cpp
     editor/ContentTimer.cpp
     editor/ContentUpdates.cpp
     editor/EditorContentLayout.cpp
     editor/MottleweftEditorContent.cpp
+    editor/MwScrollThumb.cpp
     editor/OpenGLAvailability.cpp
     editor/PluginEditor.cpp
     editor/WindowScaling.cpp)
