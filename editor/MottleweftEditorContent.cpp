@@ -1,6 +1,7 @@
 #include "editor/MottleweftEditorContent.h"
 
 #include "editor/EditorDesign.h"
+#include "editor/PresetTexts.h"
 #include "editor/controls/AdaptiveDecimals.h"
 #include "editor/controls/Fonts.h"
 #include "editor/controls/Palette.h"
@@ -54,6 +55,9 @@ MottleweftEditorContent::MottleweftEditorContent(MottleweftAudioProcessor& owner
     addMouseListener(&undoGestureListener, true);
     addAndMakeVisible(scrollThumb);
 
+    // Filled only now, and without a change notification, so that opening the editor loads nothing.
+    refreshPresetBox();
+
     setupHSlider(inSlider, inLabel, "IN", "dryIn", inAttachment);
     setupHSlider(outSlider, outLabel, "OUT", "masterOut", outAttachment);
     setupHSlider(mixSlider, mixLabel, "MIX", "masterMix", mixAttachment);
@@ -106,17 +110,19 @@ void MottleweftEditorContent::setupHeaderControls()
     presetBox.setColour(juce::ComboBox::textColourId, textColour);
     presetBox.setColour(juce::ComboBox::outlineColourId, sliderTrack);
     presetBox.setColour(juce::ComboBox::arrowColourId, textColour);
-    presetBox.setTextWhenNothingSelected("-- no preset --");
-    // TODO(presets): onChange loads the chosen preset, after the box is filled from the folder.
+    presetBox.setTextWhenNothingSelected(presetTexts::noPreset);
+    presetBox.onChange = [this] { loadSelectedPreset(); };
     addAndMakeVisible(presetBox);
 
-    // TODO(presets): SAVE, RESET and DEL get their save dialog, reset and delete dialog.
     saveButton.setButtonText("SAVE");
     resetButton.setButtonText("RESET");
     deleteButton.setButtonText("DEL");
     colourButton(saveButton, textColour);
     colourButton(resetButton, textColour);
     colourButton(deleteButton, deleteText);
+    saveButton.onClick = [this] { savePreset(); };
+    resetButton.onClick = [this] { resetToDefaults(); };
+    deleteButton.onClick = [this] { deletePreset(); };
     addAndMakeVisible(saveButton);
     addAndMakeVisible(resetButton);
     addAndMakeVisible(deleteButton);

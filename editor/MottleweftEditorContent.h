@@ -179,7 +179,27 @@ public:
     std::unique_ptr<SliderAttachment> inAttachment, mixAttachment, outAttachment;
     std::unique_ptr<ButtonAttachment> limitAttachment;
 
-    // TODO(presets): the save and delete dialogs come here.
+    // The preset dialogs, each only while it is open: naming a new preset, confirming a delete, and
+    // telling that a preset could not be saved. They are top-level windows in the framework's
+    // default look, deleted with the content; their callbacks do nothing once it has gone.
+    std::unique_ptr<juce::AlertWindow> saveDialog, deleteDialog, saveFailedDialog;
+
+    // Fills the preset box with the presets folder's names (item id = index in the sorted list + 1)
+    // and selects nothing, without a change notification.
+    void refreshPresetBox();
+
+    // The preset box's onChange: loads the preset it shows as one undo step.
+    void loadSelectedPreset();
+
+    // SAVE: asks for a name, then saves the whole tree under it and selects it in the box; a save
+    // that fails says so in a dialog of its own.
+    void savePreset();
+
+    // DEL: asks before deleting the file of the preset the box shows, then selects nothing.
+    void deletePreset();
+
+    // RESET: every parameter back to its default as one undo step, without a question.
+    void resetToDefaults();
 
     // Scroll position and limit of the body in design units; the window's scaling sets maxScroll
     // and keeps scrollOffset within 0..maxScroll.

@@ -22,6 +22,7 @@ inline constexpr const char* loadStepPrefix = "Load Preset: ";
 inline constexpr const char* resetStep = "Reset";
 
 inline constexpr const char* saveFailedTitle = "Preset Not Saved";
+inline constexpr const char* okButton = "OK"; // closes the message of a failed save
 
 // The delete dialog's question: Delete "name"?
 inline juce::String deleteQuestion(const juce::String& name)

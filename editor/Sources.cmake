@@ -33,8 +33,10 @@ target_sources(Mottleweft PRIVATE
     editor/UpdatePrompt.cpp
     editor/UpdateUtf8.cpp)
 
-# Presets: the folder, the list, saving, loading and resetting.
+# Presets: the folder, the list, saving, loading and resetting, and the content's preset box and
+# dialogs.
 target_sources(Mottleweft PRIVATE
+    editor/ContentPresets.cpp
     editor/PresetManager.cpp)
 
 # The editor window with its content, the arithmetic of its scaling and its OpenGL check.
