@@ -44,8 +44,11 @@ void MottleweftEditorContent::resized()
         strips[k]->setBounds(11 + k * column, stripTop, juce::jmax(0, column - 6), stripHeight);
 
     // TODO(sections): the section controls go over the analyser's corner and above each section.
-    // TODO(scrolling), TODO(hover help): the scroll thumb and the help overlay are placed last,
-    // in front of everything.
+    // TODO(scrolling): the scroll thumb is placed here, in front of the body.
+
+    // The help box is drawn over everything, the scroll thumb included.
+    helpOverlay.setBounds(getLocalBounds());
+    helpOverlay.toFront(false);
 
     repaint();
 }

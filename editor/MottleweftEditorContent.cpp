@@ -52,7 +52,9 @@ MottleweftEditorContent::MottleweftEditorContent(MottleweftAudioProcessor& owner
 
     setupHeaderControls();
 
+    addMouseListener(&helpMouseListener, true);
     addMouseListener(&undoGestureListener, true);
+    addAndMakeVisible(helpOverlay);
 
     setupHSlider(inSlider, inLabel, "IN", "dryIn", inAttachment);
     setupHSlider(outSlider, outLabel, "OUT", "masterOut", outAttachment);
@@ -70,6 +72,8 @@ MottleweftEditorContent::MottleweftEditorContent(MottleweftAudioProcessor& owner
 
     mwApplyAdaptiveDecimals(*this);
 
+    registerHelpTexts();
+
     setSize(mottleweft::design::width, bodyHeight());
 }
 
@@ -78,6 +82,7 @@ MottleweftEditorContent::~MottleweftEditorContent()
     // The dialog first, then the box it shows: both use lookAndFeel.
     updateDialog.reset();
     updateDialogBody.reset();
+    removeMouseListener(&helpMouseListener);
     removeMouseListener(&undoGestureListener);
     setLookAndFeel(nullptr);
 }
@@ -114,10 +119,10 @@ void MottleweftEditorContent::setupHeaderControls()
     addAndMakeVisible(resetButton);
     addAndMakeVisible(deleteButton);
 
-    // TODO(hover help): a click switches hover help on and off.
     helpButton.setClickingTogglesState(true);
     colourButton(helpButton, textColour);
     helpButton.setColour(juce::TextButton::buttonOnColourId, toggleOnColour());
+    helpButton.onClick = [this] { toggleHelpMode(); };
     addAndMakeVisible(helpButton);
 
     colourButton(panicButton, panicText);

@@ -40,6 +40,9 @@ target_sources(Mottleweft PRIVATE
 # The editor window with its content, the arithmetic of its scaling and its OpenGL check.
 target_sources(Mottleweft PRIVATE
     editor/EditorContentLayout.cpp
+    editor/HelpBox.cpp
+    editor/HelpTooltipOverlay.cpp
+    editor/HoverHelp.cpp
     editor/MottleweftEditorContent.cpp
     editor/OpenGLAvailability.cpp
     editor/PluginEditor.cpp
