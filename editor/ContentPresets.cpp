@@ -89,8 +89,11 @@ void MottleweftEditorContent::loadSelectedPreset()
         return;
 
     presetManager.loadPreset(name);
-    // TODO(sections): the section flags are read again from the tree (each keeping its value where
-    // the tree lacks it) and the layout follows them, once the collapsible sections exist.
+
+    // Whatever the load did, the sections follow the flags in the tree; a flag the tree lacks
+    // keeps its value.
+    readSectionFlags();
+    applyCollapseLayout();
 }
 
 void MottleweftEditorContent::savePreset()

@@ -54,7 +54,9 @@ void MottleweftEditorContent::resized()
 
     scrollThumb.syncToHost();
     scrollThumb.toFront(false);
-    // TODO(hover help): the help overlay is placed last, in front of everything.
+    // The help box is drawn over everything, the scroll thumb included.
+    helpOverlay.setBounds(getLocalBounds());
+    helpOverlay.toFront(false);
 
     repaint();
 }

@@ -52,11 +52,13 @@ MottleweftEditorContent::MottleweftEditorContent(MottleweftAudioProcessor& owner
 
     setupHeaderControls();
 
+    addMouseListener(&helpMouseListener, true);
     addMouseListener(&undoGestureListener, true);
     addAndMakeVisible(scrollThumb);
 
     // Filled only now, and without a change notification, so that opening the editor loads nothing.
     refreshPresetBox();
+    addAndMakeVisible(helpOverlay);
 
     setupHSlider(inSlider, inLabel, "IN", "dryIn", inAttachment);
     setupHSlider(outSlider, outLabel, "OUT", "masterOut", outAttachment);
@@ -76,6 +78,7 @@ MottleweftEditorContent::MottleweftEditorContent(MottleweftAudioProcessor& owner
 
     versionTag.onClick = [this] { showUpdateMenu(); };
     scrollFlushTimer.callback = [this] { applyPendingScroll(); };
+    registerHelpTexts();
 
     startTimer(timerIntervalMs);
 
@@ -89,6 +92,7 @@ MottleweftEditorContent::~MottleweftEditorContent()
     // The dialog first, then the box it shows: both use lookAndFeel.
     updateDialog.reset();
     updateDialogBody.reset();
+    removeMouseListener(&helpMouseListener);
     removeMouseListener(&undoGestureListener);
     setLookAndFeel(nullptr);
 }
@@ -127,10 +131,10 @@ void MottleweftEditorContent::setupHeaderControls()
     addAndMakeVisible(resetButton);
     addAndMakeVisible(deleteButton);
 
-    // TODO(hover help): a click switches hover help on and off.
     helpButton.setClickingTogglesState(true);
     colourButton(helpButton, textColour);
     helpButton.setColour(juce::TextButton::buttonOnColourId, toggleOnColour());
+    helpButton.onClick = [this] { toggleHelpMode(); };
     addAndMakeVisible(helpButton);
 
     colourButton(panicButton, panicText);

@@ -8,11 +8,13 @@
 
 #include "editor/CollapseControl.h"
 #include "editor/MwScrollThumb.h"
+#include "editor/HelpTooltipOverlay.h"
 #include "editor/MwVersionTag.h"
 #include "editor/PresetManager.h"
 #include "editor/UpdateChecker.h"
 #include "editor/UpdatePrompt.h"
 #include "editor/controls/BandStrip.h"
+#include "editor/controls/HelpTextMap.h"
 #include "editor/controls/MottleweftLookAndFeel.h"
 #include "editor/controls/MwArrowButton.h"
 #include "editor/controls/MwPanicButton.h"
@@ -60,6 +62,23 @@ public:
         void timerCallback() override;
 
         std::function<void()> callback;
+    };
+
+    // Follows the pointer for hover help: over a component it asks for that component's text at
+    // the pointer, on leaving one it hides the box. The content listens with it to itself and all
+    // its children; the window adds it to both bars.
+    class HelpMouseListener : public juce::MouseListener
+    {
+    public:
+        explicit HelpMouseListener(MottleweftEditorContent& owner) : content(owner) {}
+        void mouseMove(const juce::MouseEvent&) override;
+        void mouseEnter(const juce::MouseEvent&) override;
+        void mouseExit(const juce::MouseEvent&) override;
+
+    private:
+        void follow(const juce::MouseEvent&);
+
+        MottleweftEditorContent& content;
     };
 
     // Builds every control and binds it to its parameter, reads the section flags from the
@@ -113,6 +132,16 @@ public:
     // section flags, then lays out again through layoutChanged (the window re-scales) or, without
     // it, directly.
     void applyCollapseLayout();
+
+    // The action of helpButton: hover help follows the button's state, and the box goes until the
+    // pointer next moves. Message thread.
+    void toggleHelpMode();
+
+    // While hover help is on, shows the text of `component` next to `point` (content coordinates),
+    // or hides the box: the text is that of the top bar's area under the point when `component`
+    // is the top bar, else that of `component` or of its nearest described parent below the bars
+    // and the content; null, the content itself and the bottom bar have none. Message thread.
+    void updateHelpFor(juce::Component* component, juce::Point<int> point);
 
     // Run whenever the body's length changes; the window sets it to its re-scaling.
     std::function<void()> layoutChanged;
@@ -220,7 +249,15 @@ public:
     MwBar* topBar = nullptr;
     MwBar* bottomBar = nullptr;
 
-    // TODO(hover help): the help state, its mouse listener and its overlay come here.
+    // Hover help: whether it is on, the text and box shown now (content coordinates, empty while
+    // hidden), the text laid out for the overlay, and the text of each described control.
+    bool helpMode = false;
+    juce::String helpText;
+    juce::Rectangle<int> helpBox;
+    juce::TextLayout helpLayout;
+    HelpTextMap helpTexts;
+    HelpMouseListener helpMouseListener { *this };
+    HelpTooltipOverlay helpOverlay;
 
     // In front of the strips, behind the help overlay.
     MwScrollThumb scrollThumb { *this };
@@ -246,6 +283,13 @@ private:
 
     // Gives the four section controls their style, label, state and action, and shows them.
     void setupSectionControls();
+
+    // Enters the hover-help texts of the header, footer and body controls, then the strips' own.
+    void registerHelpTexts();
+
+    // The text of `component` or of its nearest parent that has one, stopping at the bars and the
+    // content; empty when none has.
+    juce::String findHelpText(const juce::Component* component) const;
 
     // Gives every strip the current flags of the bands, gate and LFO sections and shows or hides
     // their controls; lays nothing out.

@@ -55,10 +55,12 @@ MottleweftAudioProcessorEditor::MottleweftAudioProcessorEditor(MottleweftAudioPr
     topBar.adoptControls();
     bottomBar.adoptControls();
 
-    // The controls now live in the bars, out of reach of the content's own listener. TODO(hover
-    // help): the help listener joins each bar just before the undo listener.
+    // The controls now live in the bars, out of reach of the content's own listeners.
     for (auto* bar : { &topBar, &bottomBar })
+    {
+        bar->addMouseListener(&content.helpMouseListener, true);
         bar->addMouseListener(&content.undoGestureListener, true);
+    }
 
     addAndMakeVisible(resizeCorner);
     resizeCorner.setAlwaysOnTop(true);

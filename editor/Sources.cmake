@@ -47,6 +47,9 @@ target_sources(Mottleweft PRIVATE
     editor/ContentTimer.cpp
     editor/ContentUpdates.cpp
     editor/EditorContentLayout.cpp
+    editor/HelpBox.cpp
+    editor/HelpTooltipOverlay.cpp
+    editor/HoverHelp.cpp
     editor/MottleweftEditorContent.cpp
     editor/MwScrollThumb.cpp
     editor/OpenGLAvailability.cpp
