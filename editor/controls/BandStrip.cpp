@@ -228,9 +228,12 @@ void BandStrip::repaintKnobs()
     const auto learnTarget = midiLearn.getLearnTarget();
     for (const auto& [knob, paramId] : learnableKnobs)
     {
-        knob->getProperties().set("midiCC", midiLearn.getCCForParam(paramId));
-        knob->getProperties().set("midiLearning", learnTarget == paramId);
-        knob->repaint();
+        // Only a knob whose marks changed is drawn again: this runs on every tick of the editor.
+        auto& properties = knob->getProperties();
+        const auto ccChanged = properties.set("midiCC", midiLearn.getCCForParam(paramId));
+        const auto learningChanged = properties.set("midiLearning", learnTarget == paramId);
+        if (ccChanged || learningChanged)
+            knob->repaint();
     }
 }
 

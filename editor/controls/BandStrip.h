@@ -55,8 +55,9 @@ public:
     void parameterChanged(const juce::String& parameterID, float newValue) override;
 
     // Copies the MIDI-learn manager's learn target and each learnable control's controller number
-    // into the control's "midiCC" and "midiLearning" properties and repaints it. Called on every
-    // tick of the content's timer. Message thread; takes the manager's lock only inside its calls.
+    // into the control's "midiCC" and "midiLearning" properties and repaints it when they changed.
+    // Called on every tick of the content's timer. Message thread; takes the manager's lock only
+    // inside its calls.
     void repaintKnobs();
 
     // Shows or hides the children of one section (the band name and power switch belong to the

@@ -9,6 +9,7 @@
 
 #include "editor/CollapseControl.h"
 #include "editor/MottleweftEditorContent.h"
+#include "editor/controls/Palette.h"
 #include "editor/support/EditorAccess.h"
 #include "editor/support/Rendering.h"
 #include "editor/support/ScrollTestSupport.h"
@@ -165,6 +166,8 @@ TEST_F(CollapseSections, UndoDoesNotUnfold)
     auto* gain = processor->apvts.getParameter("masterOut");
     processor->undoManager.beginNewTransaction();
     gain->setValueNotifyingHost(0.2f);
+    // The parameter reaches the tree, and so the undo manager, on the tree's own timer.
+    ASSERT_TRUE(testsupport::pumpMessagesUntil([&] { return processor->undoManager.canUndo(); }, 2000));
     processor->undoManager.beginNewTransaction();
     press(content->bandsHeader);
 
@@ -213,7 +216,7 @@ TEST_F(CollapseSections, FoldingReScalesTheWindow)
     EXPECT_EQ(editor.getHeight(), 805);
 }
 
-// Probes a rendered control: the bounding box of the triangle's pixels and how wide its first and
+// Probes the part `area` of a rendered control: the bounding box of the triangle's pixels and how wide its first and
 // last rows and columns are.
 struct TriangleShape
 {
@@ -221,14 +224,14 @@ struct TriangleShape
     int topRow = 0, bottomRow = 0, leftColumn = 0, rightColumn = 0;
 };
 
-TriangleShape triangleIn(const juce::Image& image)
+TriangleShape triangleIn(const juce::Image& image, juce::Rectangle<int> area)
 {
     const juce::Colour triangle { 0xff999999 };
     auto isTriangle = [&](int x, int y) { return mwtest::colourDistance(image.getPixelAt(x, y), triangle) <= 40; };
 
     TriangleShape shape;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
             if (isTriangle(x, y))
                 shape.box = shape.box.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1)
                                                 : shape.box.getUnion({ x, y, 1, 1 });
@@ -271,7 +274,9 @@ TEST(CollapseControlLook, HeaderAndToggleDrawTheirBoxTriangleAndLabel)
         const auto image = mwtest::renderComponent(control, bgDark);
         mwtest::saveTestImage(image, juce::String("CollapseControl ") + c.name);
 
-        const auto shape = triangleIn(image);
+        // A header's label is grey as well; the triangle lies left of it.
+        const auto shape = triangleIn(image, c.header ? juce::Rectangle<int>(0, 0, 22, c.height)
+                                                      : image.getBounds());
         ASSERT_FALSE(shape.box.isEmpty());
         EXPECT_NEAR(shape.box.toFloat().getCentreX(), c.centreX, 1.0f);
         EXPECT_NEAR(shape.box.toFloat().getCentreY(), c.height * 0.5f, 1.5f);

@@ -351,11 +351,17 @@ TEST_F(EditorWindow, ScreenshotAtScaleOne)
     EXPECT_LE(colourDistance(shot.getPixelAt(880, h - 40), bgMid), 2);
     // The body's background left of the first strip, between two grid lines.
     EXPECT_LE(colourDistance(shot.getPixelAt(5, 44 + 160), bgDark), 2);
-    // Each strip's band-coloured top bar.
+    // The BANDS header over the strips' tops, and each strip's PWR button (left of its text) in a
+    // translucent shade of its band colour, nearer to it than to any other band's.
+    EXPECT_LE(colourDistance(shot.getPixelAt(300, 44 + 158 + 10), bgMid), 2);
     for (int band = 0; band < 4; ++band)
     {
         SCOPED_TRACE(band);
-        EXPECT_LE(colourDistance(shot.getPixelAt(11 + 221 * band + 100, 44 + 158 + 3), bandColours[band]), 2);
+        const auto power = shot.getPixelAt(11 + 221 * band + 169 + 4, 44 + 158 + 34 + 9);
+        EXPECT_LE(colourDistance(power, bandColours[band]), 60);
+        for (int other = 0; other < 4; ++other)
+            if (other != band)
+                EXPECT_LT(colourDistance(power, bandColours[band]), colourDistance(power, bandColours[other]));
     }
 
     // No framework splash screen among the window's children.

@@ -75,11 +75,6 @@ bool pressKey(const juce::String& key)
     return mwtest::xdotool({ "key", key });
 }
 
-bool allDialogsClosed()
-{
-    return pumpMessagesUntil([] { return openDialog() == nullptr; }, 2000);
-}
-
 // A processor with the presets folder of PresetFixture, and its editor window on the display. Its
 // helpers are public for the tables of cases that call them.
 class PresetUi : public PresetFixture
@@ -111,6 +106,17 @@ public:
     }
 
     MottleweftEditorContent& content() { return view->content; }
+
+    // No dialog is modal and the content has let go of each of its own: the content hears that a
+    // dialog closed a little after its modal state ended.
+    bool allDialogsClosed()
+    {
+        auto& c = content();
+        return pumpMessagesUntil([&]
+                                 { return openDialog() == nullptr && c.saveDialog == nullptr && c.deleteDialog == nullptr
+                                          && c.saveFailedDialog == nullptr; },
+                                 2000);
+    }
     juce::ComboBox& box() { return view->content.presetBox; }
 
     static bool click(juce::Component& component)

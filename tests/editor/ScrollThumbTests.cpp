@@ -104,6 +104,8 @@ TEST_F(ScrollThumb, ClicksAtTheRightEdgeReachTheStripWhileNothingScrolls)
     // x 888 lies in the thumb's column and in the last strip (674 to 889).
     const juce::Point<int> edge(888, 300);
 
+    // Only a visible component finds what lies under a point.
+    content->setVisible(true);
     layOut(400, 0);
     auto* hit = content->getComponentAt(edge);
     ASSERT_NE(hit, nullptr);
