@@ -12,14 +12,24 @@ build="${MOTTLEWEFT_BUILD_DIR:-$root/build}"
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" --parallel "$jobs"
-"$root/scripts/with-xvfb.sh" ctest --test-dir "$build" --output-on-failure --parallel "$jobs"
+
+# Runs the tests of build folder $1 (narrowed by further ctest options). The tests that drive windows
+# with the pointer and keyboard run one at a time (they share the display) and after the others, so
+# that no busy neighbour slows the events they wait for.
+run_tests()
+{
+    local dir="$1"
+    shift
+    "$root/scripts/with-xvfb.sh" ctest --test-dir "$dir" --output-on-failure --no-tests=ignore \
+        --parallel "$jobs" -LE gui "$@"
+    "$root/scripts/with-xvfb.sh" ctest --test-dir "$dir" --output-on-failure --no-tests=ignore -L gui "$@"
+}
+
+run_tests "$build"
 
 for sanitizer in address thread; do
     sbuild="$build-$sanitizer"
     cmake -S "$root" -B "$sbuild" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOTTLEWEFT_SANITIZER="$sanitizer"
     cmake --build "$sbuild" --parallel "$jobs" --target mottleweft_sanitizer_tests
-    if [ -n "$(ctest --test-dir "$sbuild" -N -L "$sanitizer" | grep -E '^ +Test +#')" ]; then
-        "$root/scripts/with-xvfb.sh" ctest --test-dir "$sbuild" --output-on-failure --parallel "$jobs" \
-            -L "$sanitizer"
-    fi
+    run_tests "$sbuild" -L "$sanitizer"
 done

@@ -74,6 +74,9 @@ if [ -z "$display" ]; then
     exit 1
 fi
 export DISPLAY="$display"
+# Mesa's software OpenGL starts a render thread per core for every window; two per window keep
+# windows drawing without crowding out the tests that run beside them.
+export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
 
 # openbox runs its --startup command once it manages the screen; its settings and cache stay in
 # the private folder. The pipe is held open both ways here, so a window manager that dies early

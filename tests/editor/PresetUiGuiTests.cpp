@@ -133,9 +133,8 @@ public:
     // Clicks SAVE or DEL and returns the dialog it opened, once it shows.
     juce::AlertWindow* dialogFrom(juce::Button& button)
     {
-        if (!click(button))
-            return nullptr;
-        pumpMessagesUntil([] { return openDialog() != nullptr && openDialog()->isShowing(); }, 2000);
+        mwtest::clickUntil(button.getScreenBounds().getCentre(),
+                           [] { return openDialog() != nullptr && openDialog()->isShowing(); });
         return openDialog();
     }
 
@@ -162,12 +161,13 @@ public:
     // Picks name from the preset box's menu; the box's change notification then runs the load.
     testing::AssertionResult choose(const juce::String& name)
     {
-        if (!click(box()) || !pumpMessagesUntil([&] { return mwtest::findOpenMenuItem(name) != nullptr; }, 2000))
+        if (!mwtest::clickUntil(box().getScreenBounds().getCentre(),
+                                [&] { return mwtest::findOpenMenuItem(name) != nullptr; }))
             return testing::AssertionFailure() << "the box's menu does not offer \"" << name << "\"";
         // JUCE's menu takes a button release as a choice only 250 ms after it opened.
         pumpMessagesFor(300);
-        if (!click(*mwtest::findOpenMenuItem(name))
-            || !pumpMessagesUntil([&] { return mwtest::findOpenMenu() == nullptr && box().getText() == name; }, 2000))
+        if (!mwtest::clickUntil(mwtest::findOpenMenuItem(name)->getScreenBounds().getCentre(),
+                                [&] { return mwtest::findOpenMenu() == nullptr && box().getText() == name; }))
             return testing::AssertionFailure() << "\"" << name << "\" was not chosen";
         pumpMessagesFor(50);
         return testing::AssertionSuccess();

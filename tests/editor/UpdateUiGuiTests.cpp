@@ -233,8 +233,10 @@ TEST_F(UpdateUi, EachResultOfACheckFromTheMenuShowsItsDialog)
         EXPECT_EQ(alertWindowsOnDesktop(), 1);
         EXPECT_TRUE(dialog.isShowing());
         EXPECT_TRUE(dialog.isCurrentlyModal());
-        // The window manager hands the new window the focus a moment later.
-        EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return dialog.hasKeyboardFocus(true); }, 1000));
+        // The window manager hands the new window the focus a moment later; the keys then go to the
+        // dialog (to the component in it that has the focus, else to the dialog itself).
+        EXPECT_TRUE(testsupport::pumpMessagesUntil(
+            [&] { return dialog.getPeer() != nullptr && dialog.getPeer()->isFocused(); }, 1000));
         EXPECT_EQ(&dialog.getLookAndFeel(), &content().lookAndFeel);
         const auto offset = dialog.getScreenBounds().getCentre() - content().getScreenBounds().getCentre();
         EXPECT_LE(std::abs(offset.x) + std::abs(offset.y), 2) << offset.toString();
@@ -331,8 +333,7 @@ TEST_F(UpdateUi, VersionTagOpensTheMenuOfTheCurrentState)
 
     const auto menuAfterClick = [&]
     {
-        EXPECT_TRUE(mwtest::clickAt(tag.getScreenBounds().getCentre(), 1));
-        EXPECT_TRUE(testsupport::pumpMessagesUntil([] { return mwtest::findOpenMenu() != nullptr; }, 2000));
+        EXPECT_TRUE(mwtest::clickUntil(tag.getScreenBounds().getCentre(), [] { return mwtest::findOpenMenu() != nullptr; }));
         return mwtest::openMenuItems();
     };
 
@@ -342,8 +343,10 @@ TEST_F(UpdateUi, VersionTagOpensTheMenuOfTheCurrentState)
     // Choosing "CHECK NOW" checks and shows the answer.
     auto* checkItem = mwtest::findOpenMenuItem("CHECK NOW");
     ASSERT_NE(checkItem, nullptr);
-    ASSERT_TRUE(mwtest::clickAt(checkItem->getScreenBounds().getCentre(), 1));
-    ASSERT_TRUE(testsupport::pumpMessagesUntil([&] { return content().updateChecker->manualCheck(); }, 2000));
+    // JUCE's menu takes a button release as a choice only 250 ms after it opened.
+    testsupport::pumpMessagesFor(300);
+    ASSERT_TRUE(mwtest::clickUntil(checkItem->getScreenBounds().getCentre(),
+                                   [&] { return content().updateChecker->manualCheck(); }));
     EXPECT_EQ(menuAfterClick(), (std::vector<Item> { { "CHECKING...", false }, { "CHECK NOW", false },
                                                      { "ALWAYS CHECK FOR UPDATES", true } }));
     mwtest::closeMenus();
@@ -435,8 +438,8 @@ TEST_F(UpdateUi, ClosingTheEditorWithTheDialogOpenDeletesItAndActsOnNothingLater
 TEST_F(UpdateUi, ClosingTheEditorWithTheMenuOpenActsOnNothingLater)
 {
     openEditor(upToDateAnswer);
-    ASSERT_TRUE(mwtest::clickAt(content().versionTag.getScreenBounds().getCentre(), 1));
-    ASSERT_TRUE(testsupport::pumpMessagesUntil([] { return mwtest::findOpenMenu() != nullptr; }, 2000));
+    ASSERT_TRUE(mwtest::clickUntil(content().versionTag.getScreenBounds().getCentre(),
+                                   [] { return mwtest::findOpenMenu() != nullptr; }));
 
     const auto checkNowAt = mwtest::findOpenMenuItem("CHECK NOW")->getScreenBounds().getCentre();
 

@@ -58,6 +58,14 @@ bool clickAt(juce::Point<int> screenPosition, int button, const juce::StringArra
     return clicked;
 }
 
+bool clickUntil(juce::Point<int> screenPosition, const std::function<bool()>& done, int attempts)
+{
+    for (int attempt = 0; attempt < attempts; ++attempt)
+        if (clickAt(screenPosition, 1) && testsupport::pumpMessagesUntil(done, 1000))
+            return true;
+    return false;
+}
+
 TestWindow::TestWindow(juce::Component& window, juce::Point<int> topLeft) : content(window)
 {
     const auto title =

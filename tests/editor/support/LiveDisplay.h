@@ -6,6 +6,7 @@
 // let JUCE's message loop run with its pumpMessagesFor and pumpMessagesUntil.
 // All of them: message thread.
 
+#include <functional>
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -20,6 +21,12 @@ bool xdotool(const juce::StringArray& arguments);
 // Moves the pointer to `screenPosition` (JUCE's screen coordinates), lets the windows see it, then
 // clicks mouse button `button` (1 left, 3 right) while holding `heldKeys` (for example "ctrl").
 bool clickAt(juce::Point<int> screenPosition, int button, const juce::StringArray& heldKeys = {});
+
+// Clicks mouse button 1 at `screenPosition` until `done` holds, waiting up to a second after each
+// click, at most `attempts` times; true once it holds. A click can get lost on the virtual display
+// (while the window manager is busy with the pointer), so a test whose click must have an effect
+// clicks again, but only after the earlier click has shown none.
+bool clickUntil(juce::Point<int> screenPosition, const std::function<bool()>& done, int attempts = 3);
 
 // Moves the pointer to `screenPosition` and lets the windows see it.
 bool movePointerTo(juce::Point<int> screenPosition);
