@@ -31,5 +31,7 @@ for sanitizer in address thread; do
     sbuild="$build-$sanitizer"
     cmake -S "$root" -B "$sbuild" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOTTLEWEFT_SANITIZER="$sanitizer"
     cmake --build "$sbuild" --parallel "$jobs" --target mottleweft_sanitizer_tests
-    run_tests "$sbuild" -L "$sanitizer"
+    # A display without OpenGL here: Mesa's software driver holds allocations until the process
+    # ends, and JUCE 7.0.5 never frees its OpenGL window's visual, which LeakSanitizer would report.
+    MOTTLEWEFT_XVFB_ARGS="-extension GLX" run_tests "$sbuild" -L "$sanitizer"
 done
