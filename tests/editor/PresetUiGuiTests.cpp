@@ -70,6 +70,12 @@ void expectDialog(const juce::AlertWindow& dialog, const juce::String& title, co
     EXPECT_TRUE(dialog.isShowing());
 }
 
+// Waits until the window manager has given `dialog` the keyboard; keys pressed sooner go elsewhere.
+bool waitForKeyboard(juce::Component& dialog)
+{
+    return pumpMessagesUntil([&] { return dialog.getPeer() != nullptr && dialog.getPeer()->isFocused(); }, 2000);
+}
+
 bool pressKey(const juce::String& key)
 {
     return mwtest::xdotool({ "key", key });
@@ -124,17 +130,22 @@ public:
         return mwtest::clickAt(component.getScreenBounds().getCentre(), 1);
     }
 
+    // Clicks one of the dialog's buttons; true once the dialog is no longer the modal one.
     static bool clickButton(const juce::AlertWindow& dialog, const juce::String& text)
     {
         auto* button = dialogButton(dialog, text);
-        return button != nullptr && click(*button);
+        return button != nullptr
+               && mwtest::clickUntil(button->getScreenBounds().getCentre(), [&] { return openDialog() != &dialog; });
     }
 
-    // Clicks SAVE or DEL and returns the dialog it opened, once it shows.
+    // Clicks SAVE or DEL and returns the dialog it opened, once it shows and the window manager has
+    // given it the keyboard.
     juce::AlertWindow* dialogFrom(juce::Button& button)
     {
         mwtest::clickUntil(button.getScreenBounds().getCentre(),
                            [] { return openDialog() != nullptr && openDialog()->isShowing(); });
+        if (auto* dialog = openDialog())
+            waitForKeyboard(*dialog);
         return openDialog();
     }
 
@@ -363,6 +374,7 @@ TEST_P(PresetUiFailedSave, ShowsTheErrorAndKeepsWhatWasThere)
         EXPECT_EQ(target.loadFileAsString(), before);
     EXPECT_EQ(presetsDir().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1) << "nothing left behind";
 
+    ASSERT_TRUE(waitForKeyboard(*error));
     ASSERT_TRUE(pressKey("Return"));
     EXPECT_TRUE(allDialogsClosed());
     EXPECT_EQ(content().saveFailedDialog, nullptr);
