@@ -230,6 +230,8 @@ TEST_F(PresetUi, SaveWritesTheTrimmedNameWithTheTreeAndSelectsItInTheSortedList)
     ASSERT_TRUE(click(content().resetButton));
     expectSameValues(values(), saved);
     EXPECT_EQ(openDialog(), dialog);
+    // The click went to the editor's window; the dialog comes back in front with the keyboard.
+    ASSERT_TRUE(waitForKeyboard(*dialog));
 
     ASSERT_TRUE(typeName(*dialog, "  My Preset  "));
     ASSERT_TRUE(pressKey("Return"));
