@@ -11,6 +11,7 @@
 #include "editor/MottleweftEditorContent.h"
 #include "editor/controls/Palette.h"
 #include "editor/support/EditorAccess.h"
+#include "editor/support/EditorUserFiles.h"
 #include "editor/support/Rendering.h"
 #include "editor/support/ScrollTestSupport.h"
 #include "processor/PluginProcessor.h"
@@ -21,12 +22,6 @@ namespace
 {
 
 using mwtest::mouseEventOn;
-
-void removeUserFiles()
-{
-    testsupport::removeFolderAndEmptyParent(GlobalUiSettings::settingsFile().getParentDirectory());
-    testsupport::removeFolderAndEmptyParent(PresetManager::userPresetsDir().getParentDirectory());
-}
 
 // One section: its control in a content, its flag and its key.
 struct SectionRef
@@ -55,7 +50,7 @@ protected:
 
     void SetUp() override
     {
-        removeUserFiles();
+        mwtest::removeEditorUserFiles();
         processor = std::make_unique<MottleweftAudioProcessor>();
         content = std::make_unique<MottleweftEditorContent>(*processor);
         content->setSize(900, 400);
@@ -65,7 +60,7 @@ protected:
     {
         content.reset();
         processor.reset();
-        removeUserFiles();
+        mwtest::removeEditorUserFiles();
     }
 
     // A press with the right button: any button folds or opens.

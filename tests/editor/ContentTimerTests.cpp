@@ -9,6 +9,7 @@
 
 #include "editor/MottleweftEditorContent.h"
 #include "editor/support/BandStripAccess.h"
+#include "editor/support/EditorUserFiles.h"
 #include "processor/PluginProcessor.h"
 #include "support/MessageLoop.h"
 #include "support/TestFolders.h"
@@ -18,18 +19,12 @@ namespace
 
 constexpr int tickTimeoutMs = 2000;
 
-void removeUserFiles()
-{
-    testsupport::removeFolderAndEmptyParent(GlobalUiSettings::settingsFile().getParentDirectory());
-    testsupport::removeFolderAndEmptyParent(PresetManager::userPresetsDir().getParentDirectory());
-}
-
 class ContentTimer : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        removeUserFiles();
+        mwtest::removeEditorUserFiles();
         // The automatic update check has its own test below; here it stays out of the way.
         setenv("KORRAB_NO_UPDATE_CHECK", "1", 1);
         processor = std::make_unique<MottleweftAudioProcessor>();
@@ -41,7 +36,7 @@ protected:
         content.reset();
         processor.reset();
         unsetenv("KORRAB_NO_UPDATE_CHECK");
-        removeUserFiles();
+        mwtest::removeEditorUserFiles();
     }
 
     // Waits for a tick that starts after this call: it shows a tempo no earlier tick showed. All

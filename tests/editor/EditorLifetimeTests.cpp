@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/PluginEditor.h"
+#include "editor/support/EditorUserFiles.h"
 #include "processor/PluginProcessor.h"
 #include "support/MessageLoop.h"
 #include "support/TestFolders.h"
@@ -31,18 +32,12 @@ extern "C" const char* __lsan_default_suppressions()
 namespace
 {
 
-void removeUserFiles()
-{
-    testsupport::removeFolderAndEmptyParent(GlobalUiSettings::settingsFile().getParentDirectory());
-    testsupport::removeFolderAndEmptyParent(PresetManager::userPresetsDir().getParentDirectory());
-}
-
 // Each test starts without a settings file (no stored scale) and leaves none behind.
 class EditorLifetime : public ::testing::Test
 {
 protected:
-    void SetUp() override { removeUserFiles(); }
-    void TearDown() override { removeUserFiles(); }
+    void SetUp() override { mwtest::removeEditorUserFiles(); }
+    void TearDown() override { mwtest::removeEditorUserFiles(); }
 };
 
 TEST_F(EditorLifetime, OpensResizesAndClosesAgainAndAgain)

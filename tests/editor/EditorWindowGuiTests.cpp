@@ -13,6 +13,7 @@
 #include "editor/controls/Palette.h"
 #include "editor/support/BandStripAccess.h"
 #include "editor/support/EditorAccess.h"
+#include "editor/support/EditorUserFiles.h"
 #include "editor/support/LiveDisplay.h"
 #include "editor/support/Rendering.h"
 #include "editor/support/ScreenGrab.h"
@@ -51,7 +52,7 @@ protected:
 
     void SetUp() override
     {
-        removeUserFiles();
+        mwtest::removeEditorUserFiles();
         processor = std::make_unique<MottleweftAudioProcessor>();
     }
 
@@ -59,13 +60,7 @@ protected:
     {
         closeEditor();
         processor.reset();
-        removeUserFiles();
-    }
-
-    static void removeUserFiles()
-    {
-        testsupport::removeFolderAndEmptyParent(GlobalUiSettings::settingsFile().getParentDirectory());
-        testsupport::removeFolderAndEmptyParent(PresetManager::userPresetsDir().getParentDirectory());
+        mwtest::removeEditorUserFiles();
     }
 
     void openEditor(juce::Point<int> topLeft = { 0, 0 })

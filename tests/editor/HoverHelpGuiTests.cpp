@@ -10,6 +10,7 @@
 #include "editor/controls/Palette.h"
 #include "editor/support/BandStripAccess.h"
 #include "editor/support/EditorAccess.h"
+#include "editor/support/EditorUserFiles.h"
 #include "editor/support/LiveDisplay.h"
 #include "editor/support/Rendering.h"
 #include "editor/support/ScreenGrab.h"
@@ -23,18 +24,12 @@ namespace
 
 namespace text = mottleweft::helptext;
 
-void removeUserFiles()
-{
-    testsupport::removeFolderAndEmptyParent(GlobalUiSettings::settingsFile().getParentDirectory());
-    testsupport::removeFolderAndEmptyParent(PresetManager::userPresetsDir().getParentDirectory());
-}
-
 class HoverHelpOnScreen : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        removeUserFiles();
+        mwtest::removeEditorUserFiles();
         processor = std::make_unique<MottleweftAudioProcessor>();
         editor.reset(static_cast<MottleweftAudioProcessorEditor*>(processor->createEditor()));
         view = std::make_unique<EditorTestAccess>(*editor);
@@ -50,7 +45,7 @@ protected:
         testsupport::pumpMessagesFor(20);
         window.reset();
         processor.reset();
-        removeUserFiles();
+        mwtest::removeEditorUserFiles();
     }
 
     // Where `local` of `component` lies on the screen.

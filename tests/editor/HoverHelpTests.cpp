@@ -15,6 +15,7 @@
 #include "editor/controls/Palette.h"
 #include "editor/support/BandStripAccess.h"
 #include "editor/support/EditorAccess.h"
+#include "editor/support/EditorUserFiles.h"
 #include "editor/support/Rendering.h"
 #include "processor/PluginProcessor.h"
 #include "support/MessageLoop.h"
@@ -24,12 +25,6 @@ namespace
 {
 
 namespace text = mottleweft::helptext;
-
-void removeUserFiles()
-{
-    testsupport::removeFolderAndEmptyParent(GlobalUiSettings::settingsFile().getParentDirectory());
-    testsupport::removeFolderAndEmptyParent(PresetManager::userPresetsDir().getParentDirectory());
-}
 
 // A mouse event of the kind JUCE hands a listener of a parent: `component` is the one under the
 // pointer and `position` is in its coordinates.
@@ -56,7 +51,7 @@ class HoverHelp : public ::testing::Test
 protected:
     void SetUp() override
     {
-        removeUserFiles();
+        mwtest::removeEditorUserFiles();
         processor = std::make_unique<MottleweftAudioProcessor>();
         editor.reset(static_cast<MottleweftAudioProcessorEditor*>(processor->createEditor()));
         view = std::make_unique<EditorTestAccess>(*editor);
@@ -67,7 +62,7 @@ protected:
         view.reset();
         editor.reset();
         processor.reset();
-        removeUserFiles();
+        mwtest::removeEditorUserFiles();
     }
 
     MottleweftEditorContent& content() { return view->content; }

@@ -12,6 +12,7 @@
 
 #include "editor/PluginEditor.h"
 #include "editor/support/EditorAccess.h"
+#include "editor/support/EditorUserFiles.h"
 #include "editor/support/FakeDesktopOpener.h"
 #include "editor/support/LiveDisplay.h"
 #include "editor/support/Rendering.h"
@@ -79,7 +80,7 @@ class UpdateUi : public ::testing::Test
 protected:
     void SetUp() override
     {
-        removeUserFiles();
+        mwtest::removeEditorUserFiles();
         updateSharedLastCheck() = 0;
         updateSharedNotified() = -1;
         processor = std::make_unique<MottleweftAudioProcessor>();
@@ -94,13 +95,7 @@ protected:
             server->release();
         service.reset();
         processor.reset();
-        removeUserFiles();
-    }
-
-    static void removeUserFiles()
-    {
-        testsupport::removeFolderAndEmptyParent(GlobalUiSettings::settingsFile().getParentDirectory());
-        testsupport::removeFolderAndEmptyParent(PresetManager::userPresetsDir().getParentDirectory());
+        mwtest::removeEditorUserFiles();
     }
 
     // Opens the editor window on the display. Its update check asks a stand-in server for the
