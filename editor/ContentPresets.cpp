@@ -9,37 +9,6 @@
 namespace
 {
 
-using DialogSlot = std::unique_ptr<juce::AlertWindow> MottleweftEditorContent::*;
-using DialogResult = std::function<void(MottleweftEditorContent&, juce::AlertWindow&, int result)>;
-
-// Puts dialog into the content's slot (deleting a dialog still there), shows it modally with the
-// keyboard focus and centres it on the content. Once it closes, and only while the content still
-// exists and the slot still holds this dialog, the slot lets go of it and onResult runs with the
-// dialog's result; the dialog is deleted after onResult, so that onResult can still read it.
-void presentDialog(MottleweftEditorContent& content, DialogSlot slot, std::unique_ptr<juce::AlertWindow> dialog,
-                   DialogResult onResult)
-{
-    auto& shown = *dialog;
-    content.*slot = std::move(dialog);
-
-    // A dialog replaced in its slot is deleted, and the framework then ends its modal state with
-    // result 0; the weak reference to the dialog keeps that late callback from closing its successor.
-    shown.enterModalState(true,
-                          juce::ModalCallbackFunction::create(
-                              [owner = juce::Component::SafePointer<MottleweftEditorContent>(&content),
-                               weakDialog = juce::Component::SafePointer<juce::AlertWindow>(&shown), slot,
-                               onResult = std::move(onResult)](int result)
-                              {
-                                  if (owner == nullptr || weakDialog == nullptr
-                                      || (owner.getComponent()->*slot).get() != weakDialog.getComponent())
-                                      return;
-                                  const auto closing = std::move(owner.getComponent()->*slot);
-                                  onResult(*owner.getComponent(), *closing, result);
-                              }),
-                          false);
-    shown.centreAroundComponent(&content, shown.getWidth(), shown.getHeight());
-}
-
 // Tells that the preset could not be saved, with the message given.
 void showSaveFailed(MottleweftEditorContent& content, const juce::String& message)
 {
@@ -47,8 +16,8 @@ void showSaveFailed(MottleweftEditorContent& content, const juce::String& messag
                                                       juce::MessageBoxIconType::WarningIcon);
     dialog->addButton(presetTexts::okButton, 0, juce::KeyPress(juce::KeyPress::returnKey),
                       juce::KeyPress(juce::KeyPress::escapeKey));
-    presentDialog(content, &MottleweftEditorContent::saveFailedDialog, std::move(dialog),
-                  [](MottleweftEditorContent&, juce::AlertWindow&, int) {});
+    content.presentDialog(&MottleweftEditorContent::saveFailedDialog, std::move(dialog),
+                          [](MottleweftEditorContent&, juce::AlertWindow&, int) {});
 }
 
 // Saves the preset under the name typed; a saved preset is listed and selected in the box, without
@@ -113,7 +82,7 @@ void MottleweftEditorContent::savePreset()
     // by default), so that the name can be typed at once.
     field.setExplicitFocusOrder(1);
 
-    presentDialog(*this, &MottleweftEditorContent::saveDialog, std::move(dialog),
+    presentDialog(&MottleweftEditorContent::saveDialog, std::move(dialog),
                   [](MottleweftEditorContent& content, juce::AlertWindow& closed, int result)
                   {
                       if (result != 1)
@@ -134,7 +103,7 @@ void MottleweftEditorContent::deletePreset()
     dialog->addButton(presetTexts::deleteButton, 1);
     dialog->addButton(presetTexts::cancelButton, 0);
 
-    presentDialog(*this, &MottleweftEditorContent::deleteDialog, std::move(dialog),
+    presentDialog(&MottleweftEditorContent::deleteDialog, std::move(dialog),
                   [name](MottleweftEditorContent& content, juce::AlertWindow&, int result)
                   {
                       if (result != 1)

@@ -65,40 +65,13 @@ void MottleweftEditorContent::showUpdatePrompt(const UpdatePrompt& prompt)
     for (const auto& button : prompt.buttons)
         window->addButton(button.text, button.result, button.key, button.otherKey);
 
-    std::function<void(int)> onResult;
-    if (!prompt.downloadAddress.empty())
-        onResult = [prompt](int result) { prompt.handleResult(result); };
-    presentUpdateDialog(std::move(window), std::move(onResult));
-}
-
-void MottleweftEditorContent::presentUpdateDialog(std::unique_ptr<juce::AlertWindow> window,
-                                                  std::function<void(int)> onResult)
-{
-    updateDialog = std::move(window);
-    auto& dialog = *updateDialog;
-    dialog.setLookAndFeel(&lookAndFeel);
-
-    // The content owns the window, so the framework must not delete it. A window deleted with the
-    // content still reports a result later; by then there is nothing left to act for.
-    juce::Component::SafePointer<MottleweftEditorContent> content(this);
-    dialog.enterModalState(true,
-                           juce::ModalCallbackFunction::create(
-                               [content, onResult = std::move(onResult)](int result)
-                               {
-                                   if (content == nullptr)
-                                       return;
-                                   if (onResult)
-                                       onResult(result);
-                                   // Not from inside the window's own modal callback.
-                                   juce::MessageManager::callAsync(
-                                       [content]
-                                       {
-                                           if (content == nullptr)
-                                               return;
-                                           content->updateDialog.reset();
-                                           content->updateDialogBody.reset();
-                                       });
-                               }),
-                           false);
-    dialog.centreAroundComponent(this, dialog.getWidth(), dialog.getHeight());
+    window->setLookAndFeel(&lookAndFeel);
+    presentDialog(&MottleweftEditorContent::updateDialog, std::move(window),
+                  [prompt](MottleweftEditorContent& content, juce::AlertWindow&, int result)
+                  {
+                      // The box leaves the closed dialog before the dialog goes.
+                      content.updateDialogBody.reset();
+                      if (!prompt.downloadAddress.empty())
+                          prompt.handleResult(result);
+                  });
 }

@@ -208,3 +208,27 @@ int MottleweftEditorContent::bodyHeight() const
 }
 
 void MottleweftEditorContent::mouseDown(const juce::MouseEvent&) {}
+
+void MottleweftEditorContent::presentDialog(DialogSlot slot, std::unique_ptr<juce::AlertWindow> dialog,
+                                            DialogResult onResult)
+{
+    auto& shown = *dialog;
+    this->*slot = std::move(dialog);
+
+    // A dialog replaced in its slot is deleted, and the framework then ends its modal state with
+    // result 0; the weak reference to the dialog keeps that late callback from closing its successor.
+    shown.enterModalState(true,
+                          juce::ModalCallbackFunction::create(
+                              [owner = juce::Component::SafePointer<MottleweftEditorContent>(this),
+                               weakDialog = juce::Component::SafePointer<juce::AlertWindow>(&shown), slot,
+                               onResult = std::move(onResult)](int result)
+                              {
+                                  if (owner == nullptr || weakDialog == nullptr
+                                      || (owner.getComponent()->*slot).get() != weakDialog.getComponent())
+                                      return;
+                                  const auto closing = std::move(owner.getComponent()->*slot);
+                                  onResult(*owner.getComponent(), *closing, result);
+                              }),
+                          false);
+    shown.centreAroundComponent(this, shown.getWidth(), shown.getHeight());
+}

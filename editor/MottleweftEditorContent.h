@@ -213,6 +213,17 @@ public:
     // default look, deleted with the content; their callbacks do nothing once it has gone.
     std::unique_ptr<juce::AlertWindow> saveDialog, deleteDialog, saveFailedDialog;
 
+    // One of the members above that holds a dialog while it is open, and what to do with a closed
+    // dialog's result.
+    using DialogSlot = std::unique_ptr<juce::AlertWindow> MottleweftEditorContent::*;
+    using DialogResult = std::function<void(MottleweftEditorContent&, juce::AlertWindow&, int result)>;
+
+    // Puts dialog into slot (deleting a dialog still there), shows it modally with the keyboard
+    // focus and centres it on the content. Once it closes, and only while the content exists and
+    // the slot still holds this dialog, the slot lets go of it and onResult runs with the dialog's
+    // result; the dialog is deleted after onResult, which can still read it. Message thread.
+    void presentDialog(DialogSlot slot, std::unique_ptr<juce::AlertWindow> dialog, DialogResult onResult);
+
     // Fills the preset box with the presets folder's names (item id = index in the sorted list + 1)
     // and selects nothing, without a change notification.
     void refreshPresetBox();
@@ -268,11 +279,6 @@ private:
     // One tick of the 33 ms housekeeping, in this order: tempo label, the knobs' MIDI marks, undo
     // and redo enablement, the MIDI-learn map file, the update check, the update dot.
     void timerCallback() override;
-
-    // Makes window the open update dialog, modal and centred on the content; onResult (may be
-    // empty) gets its result while the content exists, and the window is deleted soon after it
-    // closes.
-    void presentUpdateDialog(std::unique_ptr<juce::AlertWindow> window, std::function<void(int)> onResult);
 
     // Configures one footer slider with its label and binds it to the parameter paramId.
     void setupHSlider(juce::Slider& slider, juce::Label& label, const juce::String& labelText,
