@@ -228,46 +228,79 @@ void MottleweftAudioProcessor::processBand(size_t band, const juce::AudioBuffer<
     float* const gatePhases = sampleGatePhases.data();
     float* const gains = sampleGains.data();
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        // At rest the amount stays exactly 0.
-        if (!lfoResting)
-            lfoAmount = followLfoSwitch(lfoAmount, lfoSettings.on, lfoOnCoeff);
-        base.centreHz = centreSmoother[band].getNextValue();
-        base.widthPercent = widthSmoother[band].getNextValue();
-        base.grainMix = grainMixSmoother[band].getNextValue();
-        gains[i] = bandGainSmoother[band].getNextValue();
-
-        if (lfoResting)
-        {
-            targets.centreHz = effectiveCentreHz(base.centreHz, 0.0f, 0.0f, 0.0f);
-            targets.widthPercent = effectiveWidthPct(base.widthPercent, 0.0f, 0.0f, 0.0f);
-            targets.grainMix = effectiveGrainMix(base.grainMix, 0.0f, 0.0f, 0.0f);
-        }
-        else
-        {
-            if (lfoSettings.on)
-                advanceLfoTargets(lfo, lfoPhase[band], lfoHeld[band], lfoRandom[band], lfoValues);
-            targets = modulatedTargets(base, lfoValues, lfo.depth, lfoAmount);
-        }
-        controls[i] = { targets.grainSizeMs, targets.scatter, targets.pitch, targets.drive, targets.grainMix,
-                        targets.density, targets.reverseProbability };
-        gatePhases[i] = targets.gatePhase;
-
-        // The filter recomputes its coefficients (a tan) on every change, so unchanged values are
-        // not set again; the coefficients are the same either way.
-        const float q = bandFilterQ(targets.widthPercent);
-        const float cutoffHz = std::min(targets.centreHz, maxCutoffHz);
+    const auto controlsOf = [](const BandTargets& t) noexcept {
+        return GrainControls { t.grainSizeMs, t.scatter, t.pitch, t.drive, t.grainMix, t.density, t.reverseProbability };
+    };
+    // The filter recomputes its coefficients (a tan) on every change, so unchanged values are not
+    // set again; the coefficients are the same either way.
+    const auto tuneFilter = [&filter, maxCutoffHz](const BandTargets& t) noexcept {
+        const float q = bandFilterQ(t.widthPercent);
+        const float cutoffHz = std::min(t.centreHz, maxCutoffHz);
         if (q != filter.getResonance())
             filter.setResonance(q);
         if (cutoffHz != filter.getCutoffFrequency())
             filter.setCutoffFrequency(cutoffHz);
+    };
 
-        left[i] = filter.processSample(0, left[i]);
-        if (stereo)
-            right[i] = filter.processSample(1, right[i]);
+    // With the LFO at rest and no ramp under way, every sample of the chunk has the same targets.
+    const bool steady = lfoResting && !centreSmoother[band].isSmoothing() && !widthSmoother[band].isSmoothing()
+                        && !grainMixSmoother[band].isSmoothing() && !bandGainSmoother[band].isSmoothing();
+    if (steady)
+    {
+        targets.centreHz = effectiveCentreHz(centreSmoother[band].getTargetValue(), 0.0f, 0.0f, 0.0f);
+        targets.widthPercent = effectiveWidthPct(widthSmoother[band].getTargetValue(), 0.0f, 0.0f, 0.0f);
+        targets.grainMix = effectiveGrainMix(grainMixSmoother[band].getTargetValue(), 0.0f, 0.0f, 0.0f);
+        std::fill_n(controls, numSamples, controlsOf(targets));
+        std::fill_n(gatePhases, numSamples, targets.gatePhase);
+        std::fill_n(gains, numSamples, bandGainSmoother[band].getTargetValue());
+        tuneFilter(targets);
+        // Both channels in one loop: each sample of a channel waits for its last, so the other
+        // channel's fills the time.
+        for (int i = 0; i < numSamples; ++i)
+        {
+            left[i] = filter.processSample(0, left[i]);
+            if (stereo)
+                right[i] = filter.processSample(1, right[i]);
+        }
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            // At rest the amount stays exactly 0.
+            if (!lfoResting)
+                lfoAmount = followLfoSwitch(lfoAmount, lfoSettings.on, lfoOnCoeff);
+            base.centreHz = centreSmoother[band].getNextValue();
+            base.widthPercent = widthSmoother[band].getNextValue();
+            base.grainMix = grainMixSmoother[band].getNextValue();
+            gains[i] = bandGainSmoother[band].getNextValue();
 
-        if (bleedActive)
+            if (lfoResting)
+            {
+                targets.centreHz = effectiveCentreHz(base.centreHz, 0.0f, 0.0f, 0.0f);
+                targets.widthPercent = effectiveWidthPct(base.widthPercent, 0.0f, 0.0f, 0.0f);
+                targets.grainMix = effectiveGrainMix(base.grainMix, 0.0f, 0.0f, 0.0f);
+            }
+            else
+            {
+                if (lfoSettings.on)
+                    advanceLfoTargets(lfo, lfoPhase[band], lfoHeld[band], lfoRandom[band], lfoValues);
+                targets = modulatedTargets(base, lfoValues, lfo.depth, lfoAmount);
+            }
+            controls[i] = controlsOf(targets);
+            gatePhases[i] = targets.gatePhase;
+
+            tuneFilter(targets);
+            left[i] = filter.processSample(0, left[i]);
+            if (stereo)
+                right[i] = filter.processSample(1, right[i]);
+        }
+    }
+
+    // The bleed joins after the filter, so it can follow as a pass of its own.
+    if (bleedActive)
+    {
+        for (int i = 0; i < numSamples; ++i)
         {
             const float amount = bleed.getNextValue();
             left[i] += bleedLeft[i] * amount;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "processor/GrainMath.h"
@@ -17,8 +18,10 @@ constexpr float twoPi = juce::MathConstants<float>::twoPi;
 constexpr float cleanDriveLimit = 0.01f;
 constexpr float foldDriveLimit = 0.5f;
 
-// Grains shaped together by sumGrainLanes: four floats fill a vector register of most processors.
-constexpr int laneGroupSize = 4;
+// From this many active grains on they are summed in lanes, shaped in groups: eight floats fill
+// an AVX register, and two SSE registers.
+constexpr int minLaneGrains = 4;
+constexpr int laneGroupSize = 8;
 
 // One grain's sample: Catmull-Rom through the four neighbours ym1..y2 at fraction t, windowed by w,
 // then (drive stage 1 and 2) saturated after the drive gain and (stage 2) folded. Always inlined,
@@ -55,33 +58,26 @@ void GranularEngine::prepare(double newSampleRate)
     windowTable.assign(windowTableCapacity, 0.0f);
     windowTableIncrement = 0.0f;
     windowTableSize = 0;
-    writeIndex = 0;
-    samplesSinceGrain = 0.0f;
-    intervalJitter = 1.0f;
     for (auto& grain : grains)
         grain.active = false;
-    activeCount = 0;
-    activeSmoothed = 0.0f;
-    envelope = 0.0f;
+    run = RunState {};
 
     const auto fs = static_cast<float>(sampleRate);
     envRise = mottleweft::onePoleCoefficient(0.01f, fs);
     envFall = mottleweft::onePoleCoefficient(0.2f, fs);
     activeCoeff = mottleweft::onePoleCoefficient(0.075f, fs);
-    lastSizeMs = -1.0f;
-    lastDensity = -1.0f;
 }
 
 void GranularEngine::panic() noexcept
 {
     std::fill(captureBuffer.begin(), captureBuffer.end(), 0.0f);
-    writeIndex = 0;
-    samplesSinceGrain = 0.0f;
-    intervalJitter = 1.0f;
-    activeSmoothed = 0.0f;
-    envelope = 0.0f;
+    run.writeIndex = 0;
+    run.samplesSinceGrain = 0.0f;
+    run.intervalJitter = 1.0f;
+    run.activeSmoothed = 0.0f;
+    run.envelope = 0.0f;
+    run.activeCount = 0;
     grains.fill(Grain {});
-    activeCount = 0;
 }
 
 GranularEngine::DriveShape GranularEngine::DriveShape::forDrive(float drive) noexcept
@@ -100,23 +96,28 @@ float GranularEngine::uniformFromBits(std::uint32_t bits) noexcept
     return value < 1.0f ? value : belowOne;
 }
 
-void GranularEngine::startGrain(float lengthSamples, float scatter, float pitch, float spread,
-                                float revProbPct) noexcept
+GranularEngine::GrainStart GranularEngine::startGrain(const GrainControls& controls, float spread,
+                                                     float lengthSamples, int writeIndex, float activeSmoothed,
+                                                     int activeCount) noexcept
 {
+    const float scatter = controls.scatter;
+
     // The interval draws are made even when no slot is free, so the random sequence does not
     // depend on how busy the engine is.
     const float r1 = nextUniform();
     const float r2 = nextUniform();
-    intervalJitter =
+    GrainStart result;
+    result.intervalJitter =
         std::max(0.05f, ((2.0f * r2 - 1.0f) * scatter) * 0.9f + 1.0f) * ((2.0f * r1 - 1.0f) * 0.1f + 1.0f);
+    result.started = false;
 
     const auto slot = std::find_if(grains.begin(), grains.end(), [](const Grain& g) { return !g.active; });
     if (slot == grains.end())
-        return;
+        return result;
 
     Grain& grain = *slot;
     const float r3 = nextUniform();
-    grain.ratio = std::exp2((pitch + spread * (2.0f * r3 - 1.0f)) / 12.0f);
+    grain.ratio = std::exp2((controls.pitch + spread * (2.0f * r3 - 1.0f)) / 12.0f);
     grain.lengthSamples = lengthSamples;
     grain.phase = 0.0f;
     grain.phaseInc = 1.0f / lengthSamples;
@@ -128,7 +129,7 @@ void GranularEngine::startGrain(float lengthSamples, float scatter, float pitch,
     }
 
     const float r4 = nextUniform();
-    grain.reverse = revProbPct * 0.01f > r4;
+    grain.reverse = controls.revProbPct * 0.01f > r4;
 
     // Keeps the sum of overlapping grains at a steady level; 1.633 / sqrt(act) meets act * 0.633 + 1
     // at one grain.
@@ -149,24 +150,46 @@ void GranularEngine::startGrain(float lengthSamples, float scatter, float pitch,
 
     grain.readPos = static_cast<float>(start);
     grain.active = true;
-    ++activeCount;
+
+    // The slot goes into the ascending list at its place.
+    const auto index = static_cast<std::uint8_t>(slot - grains.begin());
+    int place = activeCount;
+    while (place > 0 && activeSlots[static_cast<size_t>(place - 1)] > index)
+    {
+        activeSlots[static_cast<size_t>(place)] = activeSlots[static_cast<size_t>(place - 1)];
+        --place;
+    }
+    activeSlots[static_cast<size_t>(place)] = index;
+    result.started = true;
+    return result;
 }
 
-forcedinline float GranularEngine::windowOf(size_t slot) noexcept
+forcedinline bool GranularEngine::lookUpWindow(size_t slot, float& window, int& age) noexcept
 {
     // Every grain of one length steps through the same phases (float sums of one increment from 0),
     // so the weights that one grain computed serve every later grain of that length.
     const Grain& grain = grains[slot];
-    const int age = grainAges[slot];
+    age = grainAges[slot];
     grainAges[slot] = age + 1;
-    const bool tabled = grain.phaseInc == windowTableIncrement;
-    if (tabled && age < windowTableSize)
-        return windowTable[static_cast<size_t>(age)];
+    if (grain.phaseInc == windowTableIncrement && age < windowTableSize)
+    {
+        window = windowTable[static_cast<size_t>(age)];
+        return true;
+    }
+    return false;
+}
 
-    const float window = (1.0f - std::cos(twoPi * grain.phase)) * 0.5f;
-    if (tabled && age == windowTableSize && age < static_cast<int>(windowTable.size()))
+forcedinline float GranularEngine::hannWindow(float phase, float phaseInc, int age) noexcept
+{
+    const float window = (1.0f - std::cos(twoPi * phase)) * 0.5f;
+    if (phaseInc == windowTableIncrement && age == windowTableSize && age < static_cast<int>(windowTable.size()))
         windowTable[static_cast<size_t>(windowTableSize++)] = window;
     return window;
+}
+
+float GranularEngine::computeWindow(float phase, float phaseInc, int age) noexcept
+{
+    return hannWindow(phase, phaseInc, age);
 }
 
 forcedinline GranularEngine::GrainRead GranularEngine::readAndAdvance(size_t slot) noexcept
@@ -182,54 +205,52 @@ forcedinline GranularEngine::GrainRead GranularEngine::readAndAdvance(size_t slo
     read.after = neighbours[2];
     read.afterNext = neighbours[3];
     read.fraction = point.fraction;
-    read.window = windowOf(slot);
     read.gain = grain.gain;
 
     grain.readPos += grain.reverse ? -grain.ratio : grain.ratio;
     grain.phase += grain.phaseInc;
-    if (grain.phase >= 1.0f)
-    {
+    read.ended = grain.phase >= 1.0f;
+    if (read.ended)
         grain.active = false;
-        --activeCount;
-    }
     return read;
 }
 
 template <int driveStage>
-float GranularEngine::sumGrains(const DriveShape& shape) noexcept
+forcedinline GranularEngine::GrainSum GranularEngine::sumGrains(int count, DriveShape shape) noexcept
 {
-    // Slots are visited in index order until every active grain has been met. A few grains are
-    // summed one by one, more in lanes.
-    const int active = activeCount;
-    if (active < laneGroupSize)
-    {
-        float sum = 0.0f;
-        int met = 0;
-        for (auto grain = grains.begin(); met < active; ++grain)
-        {
-            if (!grain->active)
-                continue;
-            ++met;
-            const auto read = readAndAdvance(static_cast<size_t>(grain - grains.begin()));
-            sum += shapedGrainSample<driveStage>(read.before, read.at, read.after, read.afterNext,
-                                                 read.fraction, read.window, shape.gain, shape.foldAmount)
-                   * read.gain;
-        }
-        return sum;
-    }
+    // A few grains are summed one by one, more in lanes.
+    if (count >= minLaneGrains)
+        return sumGrainLanes<driveStage>(count, shape);
 
-    return sumGrainLanes<driveStage>(shape);
+    float sum = 0.0f;
+    int kept = 0;
+    for (int k = 0; k < count; ++k)
+    {
+        const auto slot = activeSlots[static_cast<size_t>(k)];
+        float window;
+        int age;
+        if (!lookUpWindow(slot, window, age))
+            window = computeWindow(grains[slot].phase, grains[slot].phaseInc, age);
+        const auto read = readAndAdvance(slot);
+        sum += shapedGrainSample<driveStage>(read.before, read.at, read.after, read.afterNext, read.fraction,
+                                             window, shape.gain, shape.foldAmount)
+               * read.gain;
+        activeSlots[static_cast<size_t>(kept)] = slot;
+        kept += read.ended ? 0 : 1;
+    }
+    return { sum, kept };
 }
 
 template <int driveStage>
-float GranularEngine::sumGrainLanes(const DriveShape& shape) noexcept
+MOTTLEWEFT_WIDE_VECTOR_CLONES GranularEngine::GrainSum GranularEngine::sumGrainLanes(int count,
+                                                                                    DriveShape shape) noexcept
 {
     // The grains are gathered into lanes, in slot order, that run through the interpolation, the
     // saturation and the fold four at once. Driven grains fill their last group with silent lanes
     // (shaping one lane alone costs as much as four); clean ones shape what is left over one by one.
     constexpr int groupSize = laneGroupSize;
     constexpr int laneCount = numSlots + groupSize - 1;
-    const int active = activeCount;
+    const int active = count;
     float before[laneCount];
     float at[laneCount];
     float after[laneCount];
@@ -237,31 +258,45 @@ float GranularEngine::sumGrainLanes(const DriveShape& shape) noexcept
     float fraction[laneCount];
     float window[laneCount];
     float gains[numSlots];
-    int count = 0;
-    for (auto grain = grains.begin(); count < active; ++grain)
-    {
-        if (!grain->active)
-            continue;
-        const auto read = readAndAdvance(static_cast<size_t>(grain - grains.begin()));
-        before[count] = read.before;
-        at[count] = read.at;
-        after[count] = read.after;
-        afterNext[count] = read.afterNext;
-        fraction[count] = read.fraction;
-        window[count] = read.window;
-        gains[count] = read.gain;
-        ++count;
-    }
 
-    int grouped = count / groupSize * groupSize;
+    // Weights the table does not hold are computed after the gathering, in lane order, away from
+    // the lanes' registers.
+    struct PendingWindow
+    {
+        int lane;
+        float phase;
+        float phaseInc;
+        int age;
+    };
+    PendingWindow pending[numSlots];
+    int pendingCount = 0;
+
+    int kept = 0;
+    for (int lane = 0; lane < active; ++lane)
+    {
+        const auto slot = activeSlots[static_cast<size_t>(lane)];
+        int age;
+        if (!lookUpWindow(slot, window[lane], age))
+            pending[pendingCount++] = { lane, grains[slot].phase, grains[slot].phaseInc, age };
+        const auto read = readAndAdvance(slot);
+        before[lane] = read.before;
+        at[lane] = read.at;
+        after[lane] = read.after;
+        afterNext[lane] = read.afterNext;
+        fraction[lane] = read.fraction;
+        gains[lane] = read.gain;
+        activeSlots[static_cast<size_t>(kept)] = slot;
+        kept += read.ended ? 0 : 1;
+    }
+    for (int k = 0; k < pendingCount; ++k)
+        window[pending[k].lane] = hannWindow(pending[k].phase, pending[k].phaseInc, pending[k].age);
+
+    int grouped = active / groupSize * groupSize;
     if constexpr (driveStage >= 1)
     {
-        // Three lanes written one by one: a loop here would become calls to memset.
-        static_assert(groupSize == 4);
-        const auto silence = [count](float* lanes) noexcept {
-            lanes[count] = 0.0f;
-            lanes[count + 1] = 0.0f;
-            lanes[count + 2] = 0.0f;
+        const auto silence = [active](float* lanes) noexcept {
+            for (int lane = 0; lane < groupSize - 1; ++lane)
+                lanes[active + lane] = 0.0f;
         };
         silence(before);
         silence(at);
@@ -269,7 +304,7 @@ float GranularEngine::sumGrainLanes(const DriveShape& shape) noexcept
         silence(afterNext);
         silence(fraction);
         silence(window);
-        grouped = (count + groupSize - 1) / groupSize * groupSize;
+        grouped = (active + groupSize - 1) / groupSize * groupSize;
     }
 
     float values[laneCount];
@@ -280,96 +315,185 @@ float GranularEngine::sumGrainLanes(const DriveShape& shape) noexcept
     for (int group = 0; group < grouped; group += groupSize)
         for (int lane = group; lane < group + groupSize; ++lane)
             values[lane] = shapeLane(lane);
-    for (int lane = grouped; lane < count; ++lane)
+    for (int lane = grouped; lane < active; ++lane)
         values[lane] = shapeLane(lane);
 
     float sum = 0.0f;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < active; ++i)
         sum += values[i] * gains[i];
-    return sum;
-}
-
-forcedinline float GranularEngine::processSample(float input, float sizeMs, float scatter, float pitch,
-                                                 float spread, float drive, float mix, float density,
-                                                 float revProbPct, bool freeze) noexcept
-{
-    jassert(static_cast<int>(captureBuffer.size()) == captureLength + guardSamples);
-    const auto fs = static_cast<float>(sampleRate);
-
-    if (!freeze)
-    {
-        float* samples = captureBuffer.data();
-        samples[writeIndex + 1] = input;
-        if (writeIndex < 2)
-            samples[captureLength + 1 + writeIndex] = input;
-        else if (writeIndex == captureLength - 1)
-            samples[0] = input;
-        if (++writeIndex == captureLength)
-            writeIndex = 0;
-    }
-
-    if (sizeMs != lastSizeMs)
-    {
-        lastSizeMs = sizeMs;
-        grainLength = std::max(16.0f, sizeMs / 1000.0f * fs);
-    }
-    if (density != lastDensity)
-    {
-        lastDensity = density;
-        densityInterval = fs / std::max(0.1f, density);
-    }
-    const float threshold = std::max(std::max(8.0f, grainLength * 0.0625f), densityInterval * intervalJitter);
-
-    samplesSinceGrain += 1.0f;
-    if (samplesSinceGrain >= threshold)
-    {
-        samplesSinceGrain = 0.0f;
-        startGrain(grainLength, scatter, pitch, spread, revProbPct);
-    }
-
-    activeSmoothed += (static_cast<float>(activeCount) - activeSmoothed) * activeCoeff;
-
-    if (drive != lastDrive)
-    {
-        lastDrive = drive;
-        driveShape = DriveShape::forDrive(drive);
-    }
-
-    // Without an active grain the sum is 0, as it would be after adding nothing.
-    float sum = 0.0f;
-    if (activeCount > 0)
-    {
-        if (!(drive > cleanDriveLimit))
-            sum = sumGrains<0>(driveShape);
-        else if (!(drive > foldDriveLimit))
-            sum = sumGrains<1>(driveShape);
-        else
-            sum = sumGrains<2>(driveShape);
-    }
-
-    mottleweft::followPeak(envelope, std::abs(sum), envRise, envFall);
-
-    if (mix != lastMix)
-    {
-        lastMix = mix;
-        mixGains = EqualPowerGains::forMix(mix);
-    }
-    return mottleweft::duckedEqualPowerMix(sum, input, mixGains, envelope);
+    return { sum, kept };
 }
 
 float GranularEngine::process(float input, float sizeMs, float scatter, float pitch, float spread,
                               float drive, float mix, float density, float revProbPct, bool freeze) noexcept
 {
-    return processSample(input, sizeMs, scatter, pitch, spread, drive, mix, density, revProbPct, freeze);
+    const GrainControls controls { sizeMs, scatter, pitch, drive, mix, density, revProbPct };
+    float sample = input;
+    process(&sample, &controls, 1, spread, freeze);
+    return sample;
+}
+
+namespace
+{
+
+// Which shaping a drive value gets: 0 clean, 1 saturated, 2 saturated and folded.
+int driveStageOf(float drive) noexcept
+{
+    if (!(drive > cleanDriveLimit))
+        return 0;
+    return drive > foldDriveLimit ? 2 : 1;
+}
+
+} // namespace
+
+template <int driveStage, bool steady>
+forcedinline int GranularEngine::processRun(RunState& state, float* samples, const GrainControls* controls,
+                                            int first, int numSamples, float spread, bool freeze) noexcept
+{
+    const auto fs = static_cast<float>(sampleRate);
+    float* const capture = captureBuffer.data();
+    const float smoothingCoeff = activeCoeff;
+    const float rise = envRise;
+    const float fall = envFall;
+
+    // What moves every sample is kept in plain locals, which the compiler holds in registers.
+    int write = state.writeIndex;
+    float sinceGrain = state.samplesSinceGrain;
+    float smoothedActive = state.activeSmoothed;
+    float envelope = state.envelope;
+    int count = state.activeCount;
+
+    // The cached values follow the controls: once for a steady run, else on every sample.
+    const auto follow = [&state, fs](const GrainControls& c) noexcept {
+        if (c.sizeMs != state.lastSizeMs)
+        {
+            state.lastSizeMs = c.sizeMs;
+            state.grainLength = std::max(16.0f, c.sizeMs / 1000.0f * fs);
+        }
+        if (c.density != state.lastDensity)
+        {
+            state.lastDensity = c.density;
+            state.densityInterval = fs / std::max(0.1f, c.density);
+        }
+        if (c.mix != state.lastMix)
+        {
+            state.lastMix = c.mix;
+            state.mixGains = EqualPowerGains::forMix(c.mix);
+        }
+    };
+    const auto thresholdOf = [&state]() noexcept {
+        return std::max(std::max(8.0f, state.grainLength * 0.0625f), state.densityInterval * state.intervalJitter);
+    };
+    if (steady)
+        follow(controls[first]);
+    float threshold = thresholdOf();
+
+    int i = first;
+    for (; i < numSamples; ++i)
+    {
+        const GrainControls& c = controls[i];
+        if (!steady && c.drive != state.lastDrive)
+        {
+            if (driveStageOf(c.drive) != driveStage)
+                break;
+            state.lastDrive = c.drive;
+            state.driveShape = DriveShape::forDrive(c.drive);
+        }
+
+        const float input = samples[i];
+        if (!freeze)
+        {
+            capture[write + 1] = input;
+            if (write < 2)
+                capture[captureLength + 1 + write] = input;
+            else if (write == captureLength - 1)
+                capture[0] = input;
+            if (++write == captureLength)
+                write = 0;
+        }
+
+        if (!steady)
+        {
+            follow(c);
+            threshold = thresholdOf();
+        }
+
+        sinceGrain += 1.0f;
+        if (sinceGrain >= threshold)
+        {
+            sinceGrain = 0.0f;
+            const auto started = startGrain(c, spread, state.grainLength, write, smoothedActive, count);
+            state.intervalJitter = started.intervalJitter;
+            count += started.started ? 1 : 0;
+            threshold = thresholdOf();
+        }
+
+        smoothedActive += (static_cast<float>(count) - smoothedActive) * smoothingCoeff;
+
+        // Without an active grain the sum is 0, as it would be after adding nothing.
+        float sum = 0.0f;
+        if (count > 0)
+        {
+            const auto grainSum = sumGrains<driveStage>(count, state.driveShape);
+            sum = grainSum.sum;
+            count = grainSum.remaining;
+        }
+
+        mottleweft::followPeak(envelope, std::abs(sum), rise, fall);
+        samples[i] = mottleweft::duckedEqualPowerMix(sum, input, state.mixGains, envelope);
+    }
+
+    state.writeIndex = write;
+    state.samplesSinceGrain = sinceGrain;
+    state.activeSmoothed = smoothedActive;
+    state.envelope = envelope;
+    state.activeCount = count;
+    return i;
+}
+
+namespace
+{
+
+// Whether every sample of a run has the same controls, bit for bit: the run then equals itself
+// moved on by one.
+bool holdStill(const GrainControls* controls, int numSamples) noexcept
+{
+    static_assert(sizeof(GrainControls) == 7 * sizeof(float), "compared as bytes: no padding");
+    return numSamples <= 1
+           || std::memcmp(controls, controls + 1, static_cast<size_t>(numSamples - 1) * sizeof(GrainControls)) == 0;
+}
+
+} // namespace
+
+template <int driveStage>
+int GranularEngine::processStage(float* samples, const GrainControls* controls, int first, int numSamples,
+                                 float spread, bool freeze, bool steady) noexcept
+{
+    return steady ? processRun<driveStage, true>(run, samples, controls, first, numSamples, spread, freeze)
+                  : processRun<driveStage, false>(run, samples, controls, first, numSamples, spread, freeze);
 }
 
 void GranularEngine::process(float* samples, const GrainControls* controls, int numSamples, float spread,
                              bool freeze) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
+    jassert(static_cast<int>(captureBuffer.size()) == captureLength + guardSamples);
+
+    // A run ends where the drive crosses into another stage; the next run takes over from there.
+    // Controls that hold still over the block are followed once rather than on every sample.
+    const bool steady = holdStill(controls, numSamples);
+    int i = 0;
+    while (i < numSamples)
     {
-        const auto& c = controls[i];
-        samples[i] = processSample(samples[i], c.sizeMs, c.scatter, c.pitch, spread, c.drive, c.mix,
-                                   c.density, c.revProbPct, freeze);
+        if (controls[i].drive != run.lastDrive)
+        {
+            run.lastDrive = controls[i].drive;
+            run.driveShape = DriveShape::forDrive(run.lastDrive);
+        }
+        switch (driveStageOf(run.lastDrive))
+        {
+            case 0: i = processStage<0>(samples, controls, i, numSamples, spread, freeze, steady); break;
+            case 1: i = processStage<1>(samples, controls, i, numSamples, spread, freeze, steady); break;
+            default: i = processStage<2>(samples, controls, i, numSamples, spread, freeze, steady); break;
+        }
     }
 }

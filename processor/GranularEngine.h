@@ -9,6 +9,15 @@
 
 #include "processor/DuckedMix.h"
 
+// Where the system loader can pick among versions of a function by the processor it runs on, the
+// grain lanes also come compiled for AVX2, whose wider registers shape twice the lanes at once.
+// The arithmetic is the same in either version.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__)
+    #define MOTTLEWEFT_WIDE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+    #define MOTTLEWEFT_WIDE_VECTOR_CLONES
+#endif
+
 // One grain slot of a GranularEngine.
 struct Grain
 {
@@ -118,62 +127,102 @@ private:
         static DriveShape forDrive(float drive) noexcept;
     };
 
-    // What one grain contributes to a sample before its shaping: the four capture samples around its
-    // read position, the fraction between the middle two, its window weight and its gain.
+    // What one grain contributes to a sample before its window and shaping: the four capture samples
+    // around its read position, the fraction between the middle two, and its gain.
     struct GrainRead
     {
         float before, at, after, afterNext;
         float fraction;
-        float window;
         float gain;
+        bool ended; // the grain played its last sample
+    };
+
+    // What every sample moves on or compares against. A run of samples copies the first part into
+    // locals, where the compiler can keep it in registers, and back at its end.
+    struct RunState
+    {
+        int writeIndex = 0;
+        float samplesSinceGrain = 0.0f;
+        float intervalJitter = 1.0f;
+        float activeSmoothed = 0.0f;
+        float envelope = 0.0f;
+        int activeCount = 0; // how many slots activeSlots lists
+
+        // Values that depend only on the sample rate or on an argument that rarely changes, kept so
+        // that each sample does not recompute them.
+        float lastSizeMs = -1.0f;
+        float grainLength = 16.0f; // samples, of lastSizeMs at the prepared sample rate
+        float lastDensity = -1.0f;
+        float densityInterval = 0.0f; // samples between grains at lastDensity, before the jitter
+        float lastDrive = 0.0f;
+        DriveShape driveShape = DriveShape::forDrive(0.0f);
+        float lastMix = 0.0f;
+        EqualPowerGains mixGains = EqualPowerGains::forMix(0.0f);
     };
 
     float nextUniform() noexcept { return uniformFromBits(static_cast<std::uint32_t>(rng())); }
-    void startGrain(float lengthSamples, float scatter, float pitch, float spread, float revProbPct) noexcept;
-    // The body of both forms of process.
-    float processSample(float input, float sizeMs, float scatter, float pitch, float spread, float drive,
-                        float mix, float density, float revProbPct, bool freeze) noexcept;
+    // What a grain start gives back: the next interval's jitter, and whether a slot was free.
+    struct GrainStart
+    {
+        float intervalJitter;
+        bool started; // a grain started and went into activeSlots
+    };
+
+    // Draws the next interval and, when a slot is free, starts a grain there that reads from
+    // writeIndex back and adds it to the activeCount slots of activeSlots. Takes the run's state as
+    // values so that it can stay in registers.
+    GrainStart startGrain(const GrainControls& controls, float spread, float lengthSamples, int writeIndex,
+                          float activeSmoothed, int activeCount) noexcept;
+    // Runs samples from first on while their drive keeps the stage driveStage; returns the index of
+    // the first sample it left. A steady run has the same controls on every sample.
+    template <int driveStage, bool steady>
+    int processRun(RunState& state, float* samples, const GrainControls* controls, int first, int numSamples,
+                   float spread, bool freeze) noexcept;
+    template <int driveStage>
+    int processStage(float* samples, const GrainControls* controls, int first, int numSamples, float spread,
+                     bool freeze, bool steady) noexcept;
     // Reads a grain's sample and moves it on by one; a grain that ends becomes inactive.
     GrainRead readAndAdvance(size_t slot) noexcept;
-    // The window weight of a slot's grain at its present phase, counting the sample as played.
-    float windowOf(size_t slot) noexcept;
+    // Counts a sample of a slot's grain as played and gives its age before; when the table holds
+    // the window weight of that age, sets window and returns true.
+    bool lookUpWindow(size_t slot, float& window, int& age) noexcept;
+    // The window weight at a phase, for a grain of the increment and age that the table does not
+    // hold; added to the table when it is the next weight of its grains.
+    float hannWindow(float phase, float phaseInc, int age) noexcept;
+    // The same out of line and marked rare, for loops that should keep their registers.
+    [[gnu::cold]] [[gnu::noinline]] float computeWindow(float phase, float phaseInc, int age) noexcept;
+    // The sum of one sample of the grains, and how many are still playing after it.
+    struct GrainSum
+    {
+        float sum;
+        int remaining;
+    };
+
+    // Sums a sample of the count grains of activeSlots, in slot order; grains that end leave the
+    // list.
     template <int driveStage>
-    float sumGrains(const DriveShape& shape) noexcept;
+    GrainSum sumGrains(int count, DriveShape shape) noexcept;
     template <int driveStage>
-    float sumGrainLanes(const DriveShape& shape) noexcept;
+    MOTTLEWEFT_WIDE_VECTOR_CLONES GrainSum sumGrainLanes(int count, DriveShape shape) noexcept;
 
     // The capture circle, stored from index 1, with copies of its last sample before it and of its
     // first two after it.
     static constexpr int guardSamples = 3;
     std::vector<float> captureBuffer;
-    int writeIndex = 0;
-    float samplesSinceGrain = 0.0f;
-    float intervalJitter = 1.0f;
     double sampleRate = 44100.0;
+    RunState run;
     std::array<Grain, numSlots> grains {};
-    std::array<int, numSlots> grainAges {}; // samples each slot's grain has played
-    int activeCount = 0;                     // slots whose active is true
-    float activeSmoothed = 0.0f;
-    float envelope = 0.0f;
+    std::array<int, numSlots> grainAges {};            // samples each slot's grain has played
+    std::array<std::uint8_t, numSlots> activeSlots {}; // the slots whose active is true, ascending
     float envRise = 0.01f;
     float envFall = 0.001f;
+    float activeCoeff = 0.0f;
     std::mt19937 rng;
 
-    // Values that depend only on the sample rate or on an argument that rarely changes, kept so
-    // that each sample does not recompute them.
-    float activeCoeff = 0.0f;
-    float lastMix = 0.0f;
-    EqualPowerGains mixGains = EqualPowerGains::forMix(0.0f);
-    float lastDrive = 0.0f;
-    DriveShape driveShape = DriveShape::forDrive(0.0f);
-    float lastSizeMs = -1.0f;
-    float grainLength = 16.0f; // samples, of lastSizeMs at the prepared sample rate
     // Window weights by age of the grains whose phase increment is windowTableIncrement, filled as
     // the first of them plays (up to about a third of a second at 48 kHz).
     static constexpr size_t windowTableCapacity = 16384;
     std::vector<float> windowTable;
     float windowTableIncrement = 0.0f;
     int windowTableSize = 0;
-    float lastDensity = -1.0f;
-    float densityInterval = 0.0f; // samples between grains at lastDensity, before the jitter
 };

@@ -353,8 +353,10 @@ TEST_F(EditorWindow, ScreenshotAtScaleOne)
         const auto power = shot.getPixelAt(11 + 221 * band + 169 + 4, 44 + 158 + 34 + 9);
         EXPECT_LE(colourDistance(power, bandColours[band]), 60);
         for (int other = 0; other < 4; ++other)
+        {
             if (other != band)
                 EXPECT_LT(colourDistance(power, bandColours[band]), colourDistance(power, bandColours[other]));
+        }
     }
 
     // No framework splash screen among the window's children.

@@ -1,6 +1,9 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -399,9 +402,9 @@ TEST(GranularEngine, ExtremeSettingsStayFiniteAndBounded)
 
 // The engine computes its coefficients once, skips reads' fmod inside and near the buffer, keeps
 // guard samples instead of wrapping neighbours, reuses the window weights of grains of one length,
-// shapes grains four at a time, and saturates and folds with its own tanh and sine. Beside the
-// plain form from the same seed its output differs by float rounding at most, and not at all
-// without drive.
+// follows controls that hold still once per block, shapes grains in lanes, and saturates and folds
+// with its own tanh and sine. Beside the plain form from the same seed, run in blocks of changing
+// length, its output differs by float rounding at most, and not at all without drive.
 TEST(GranularEngine, MatchesPlainForm)
 {
     struct Case
@@ -415,30 +418,29 @@ TEST(GranularEngine, MatchesPlainForm)
         { "clean pitched", { 60.0f, 1.0f, 7.0f, 24.0f, 0.0f, 0.5f, 80.0f, 50.0f, false }, false },
         // Grains longer than the engine keeps window weights for.
         { "clean long", { 500.0f, 0.2f, 0.0f, 0.0f, 0.0f, 1.0f, 100.0f, 30.0f, false }, false },
+        // Between one and a few grains at a time, summed one by one.
+        { "clean sparse", { 80.0f, 0.5f, 0.0f, 3.0f, 0.0f, 0.7f, 30.0f, 40.0f, false }, false },
         { "driven", { 200.0f, 0.3f, 0.0f, 2.0f, 0.3f, 1.0f, 500.0f, 20.0f, false }, false },
         { "folded", { 200.0f, 0.3f, 0.0f, 2.0f, 0.7f, 0.5f, 500.0f, 20.0f, false }, false },
         { "full drive", { 30.0f, 1.0f, -5.0f, 12.0f, 1.0f, 1.0f, 300.0f, 50.0f, false }, false },
+        // The drive crosses from clean to saturated to folded and back inside blocks.
         { "modulated", { 100.0f, 0.5f, 0.0f, 4.0f, 0.5f, 0.5f, 200.0f, 30.0f, false }, true },
     };
     Signal input = sine(382.0, fs, 48000, 0.5f);
     const Signal hiss = noise(input.size(), 2, 0.1f);
     for (size_t i = 0; i < input.size(); ++i)
         input[i] += hiss[i];
+    constexpr size_t blockLengths[] = { 1, 64, 37, 512, 5, 256 };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        auto engine = preparedEngine(21);
-        auto plain = std::make_unique<PlainGranularEngine>(21);
-        plain->prepare(fs);
-
-        const bool clean = !c.modulate && c.settings.drive <= 0.01f;
-        double worst = 0.0;
-        for (size_t i = 0; i < input.size(); ++i)
+        std::vector<GrainSettings> perSample(input.size(), c.settings);
+        if (c.modulate)
         {
-            GrainSettings s = c.settings;
-            if (c.modulate)
+            for (size_t i = 0; i < input.size(); ++i)
             {
+                auto& s = perSample[i];
                 const float v = static_cast<float>(std::sin(2.0 * pi * 3.0 * double(i) / fs));
                 s.sizeMs *= 1.0f + 0.9f * v;
                 s.density *= 1.0f - 0.5f * v;
@@ -446,15 +448,48 @@ TEST(GranularEngine, MatchesPlainForm)
                 s.mix = juce::jlimit(0.0f, 1.0f, 0.5f - 0.6f * v);
                 s.freeze = (i / 4000) % 3 == 2;
             }
-            const float a = engine->process(input[i], s.sizeMs, s.scatter, s.pitch, s.spread, s.drive, s.mix,
-                                            s.density, s.revProbPct, s.freeze);
-            const float b = plain->process(input[i], s.sizeMs, s.scatter, s.pitch, s.spread, s.drive, s.mix,
-                                           s.density, s.revProbPct, s.freeze);
+        }
+
+        auto plain = std::make_unique<PlainGranularEngine>(21);
+        plain->prepare(fs);
+        Signal expected(input.size());
+        for (size_t i = 0; i < input.size(); ++i)
+        {
+            const auto& s = perSample[i];
+            expected[i] = plain->process(input[i], s.sizeMs, s.scatter, s.pitch, s.spread, s.drive, s.mix,
+                                         s.density, s.revProbPct, s.freeze);
+        }
+
+        // Blocks end where the freeze switch changes, which holds for a whole block.
+        auto engine = preparedEngine(21);
+        Signal actual = input;
+        std::vector<GrainControls> controls(input.size());
+        for (size_t i = 0; i < input.size(); ++i)
+        {
+            const auto& s = perSample[i];
+            controls[i] = { s.sizeMs, s.scatter, s.pitch, s.drive, s.mix, s.density, s.revProbPct };
+        }
+        size_t start = 0;
+        for (size_t block = 0; start < input.size(); ++block)
+        {
+            size_t end = std::min(input.size(), start + blockLengths[block % std::size(blockLengths)]);
+            for (size_t i = start + 1; i < end; ++i)
+                if (perSample[i].freeze != perSample[start].freeze)
+                    end = i;
+            engine->process(actual.data() + start, controls.data() + start, static_cast<int>(end - start),
+                            c.settings.spread, perSample[start].freeze);
+            start = end;
+        }
+
+        const bool clean = !c.modulate && c.settings.drive <= 0.01f;
+        double worst = 0.0;
+        for (size_t i = 0; i < input.size(); ++i)
+        {
             if (clean)
             {
-                ASSERT_TRUE(bitsEqual(a, b)) << "sample " << i;
+                ASSERT_TRUE(bitsEqual(actual[i], expected[i])) << "sample " << i;
             }
-            worst = std::max(worst, double(std::abs(a - b)));
+            worst = std::max(worst, double(std::abs(actual[i] - expected[i])));
         }
         EXPECT_LE(worst, 1.0e-6);
     }
