@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 
 #include "processor/BandLfo.h"
@@ -61,14 +63,21 @@ mottleweft::LfoSettings lfoSettingsOf(const ParameterPointers& params, size_t ba
 
 bool allFinite(const juce::AudioBuffer<float>& buffer, int numChannels) noexcept
 {
+    // A float is infinite or NaN when its exponent bits are all set. Testing the bits of every
+    // sample without an early exit lets the loop run on several samples at once.
+    constexpr std::uint32_t exponentBits = 0x7f800000u;
+    std::uint32_t nonFinite = 0;
     for (int channel = 0; channel < numChannels; ++channel)
     {
         const auto* samples = buffer.getReadPointer(channel);
         for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (!std::isfinite(samples[i]))
-                return false;
+        {
+            std::uint32_t bits;
+            std::memcpy(&bits, samples + i, sizeof bits);
+            nonFinite |= (bits & exponentBits) == exponentBits ? 1u : 0u;
+        }
     }
-    return true;
+    return nonFinite == 0;
 }
 
 } // namespace
@@ -245,14 +254,13 @@ void MottleweftAudioProcessor::processBand(size_t band, const juce::AudioBuffer<
     // With the LFO at rest and no ramp under way, every sample of the chunk has the same targets.
     const bool steady = lfoResting && !centreSmoother[band].isSmoothing() && !widthSmoother[band].isSmoothing()
                         && !grainMixSmoother[band].isSmoothing() && !bandGainSmoother[band].isSmoothing();
+    const float steadyGain = bandGainSmoother[band].getTargetValue();
     if (steady)
     {
         targets.centreHz = effectiveCentreHz(centreSmoother[band].getTargetValue(), 0.0f, 0.0f, 0.0f);
         targets.widthPercent = effectiveWidthPct(widthSmoother[band].getTargetValue(), 0.0f, 0.0f, 0.0f);
         targets.grainMix = effectiveGrainMix(grainMixSmoother[band].getTargetValue(), 0.0f, 0.0f, 0.0f);
-        std::fill_n(controls, numSamples, controlsOf(targets));
         std::fill_n(gatePhases, numSamples, targets.gatePhase);
-        std::fill_n(gains, numSamples, bandGainSmoother[band].getTargetValue());
         tuneFilter(targets);
         // Both channels in one loop: each sample of a channel waits for its last, so the other
         // channel's fills the time.
@@ -309,10 +317,18 @@ void MottleweftAudioProcessor::processBand(size_t band, const juce::AudioBuffer<
         }
     }
 
-    const auto throughEngine = [controls, gains, numSamples, pitchSpread, freeze](GranularEngine& engine,
-                                                                                   float* samples) noexcept {
-        engine.process(samples, controls, numSamples, pitchSpread, freeze);
-        juce::FloatVectorOperations::multiply(samples, gains, numSamples);
+    const GrainControls steadyControls = controlsOf(targets);
+    const auto throughEngine = [&](GranularEngine& engine, float* samples) noexcept {
+        if (steady)
+        {
+            engine.process(samples, steadyControls, numSamples, pitchSpread, freeze);
+            juce::FloatVectorOperations::multiply(samples, steadyGain, numSamples);
+        }
+        else
+        {
+            engine.process(samples, controls, numSamples, pitchSpread, freeze);
+            juce::FloatVectorOperations::multiply(samples, gains, numSamples);
+        }
     };
     throughEngine(enginesL[band], left);
     if (stereo)

@@ -329,7 +329,7 @@ float GranularEngine::process(float input, float sizeMs, float scatter, float pi
 {
     const GrainControls controls { sizeMs, scatter, pitch, drive, mix, density, revProbPct };
     float sample = input;
-    process(&sample, &controls, 1, spread, freeze);
+    process(&sample, controls, 1, spread, freeze);
     return sample;
 }
 
@@ -385,13 +385,13 @@ forcedinline int GranularEngine::processRun(RunState& state, float* samples, con
         return std::max(std::max(8.0f, state.grainLength * 0.0625f), state.densityInterval * state.intervalJitter);
     };
     if (steady)
-        follow(controls[first]);
+        follow(controls[0]);
     float threshold = thresholdOf();
 
     int i = first;
     for (; i < numSamples; ++i)
     {
-        const GrainControls& c = controls[i];
+        const GrainControls& c = steady ? controls[0] : controls[i];
         if (!steady && c.drive != state.lastDrive)
         {
             if (driveStageOf(c.drive) != driveStage)
@@ -476,24 +476,41 @@ int GranularEngine::processStage(float* samples, const GrainControls* controls, 
 void GranularEngine::process(float* samples, const GrainControls* controls, int numSamples, float spread,
                              bool freeze) noexcept
 {
-    jassert(static_cast<int>(captureBuffer.size()) == captureLength + guardSamples);
+    // Controls that hold still over the block are followed once rather than on every sample.
+    if (holdStill(controls, numSamples))
+    {
+        if (numSamples > 0)
+            process(samples, controls[0], numSamples, spread, freeze);
+        return;
+    }
 
     // A run ends where the drive crosses into another stage; the next run takes over from there.
-    // Controls that hold still over the block are followed once rather than on every sample.
-    const bool steady = holdStill(controls, numSamples);
     int i = 0;
     while (i < numSamples)
+        i = processFrom(samples, controls, i, numSamples, spread, freeze, false);
+}
+
+void GranularEngine::process(float* samples, const GrainControls& controls, int numSamples, float spread,
+                             bool freeze) noexcept
+{
+    processFrom(samples, &controls, 0, numSamples, spread, freeze, true);
+}
+
+int GranularEngine::processFrom(float* samples, const GrainControls* controls, int first, int numSamples,
+                                float spread, bool freeze, bool steady) noexcept
+{
+    jassert(static_cast<int>(captureBuffer.size()) == captureLength + guardSamples);
+
+    const float drive = controls[steady ? 0 : first].drive;
+    if (drive != run.lastDrive)
     {
-        if (controls[i].drive != run.lastDrive)
-        {
-            run.lastDrive = controls[i].drive;
-            run.driveShape = DriveShape::forDrive(run.lastDrive);
-        }
-        switch (driveStageOf(run.lastDrive))
-        {
-            case 0: i = processStage<0>(samples, controls, i, numSamples, spread, freeze, steady); break;
-            case 1: i = processStage<1>(samples, controls, i, numSamples, spread, freeze, steady); break;
-            default: i = processStage<2>(samples, controls, i, numSamples, spread, freeze, steady); break;
-        }
+        run.lastDrive = drive;
+        run.driveShape = DriveShape::forDrive(drive);
+    }
+    switch (driveStageOf(drive))
+    {
+        case 0: return processStage<0>(samples, controls, first, numSamples, spread, freeze, steady);
+        case 1: return processStage<1>(samples, controls, first, numSamples, spread, freeze, steady);
+        default: return processStage<2>(samples, controls, first, numSamples, spread, freeze, steady);
     }
 }

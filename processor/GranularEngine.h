@@ -76,6 +76,10 @@ public:
     void process(float* samples, const GrainControls* controls, int numSamples, float spread,
                  bool freeze) noexcept;
 
+    // The same with one set of controls for every sample. Audio thread, after prepare.
+    void process(float* samples, const GrainControls& controls, int numSamples, float spread,
+                 bool freeze) noexcept;
+
     // Silences the engine: clears the captured audio and every grain without allocating. Audio thread.
     void panic() noexcept;
 
@@ -174,10 +178,14 @@ private:
     GrainStart startGrain(const GrainControls& controls, float spread, float lengthSamples, int writeIndex,
                           float activeSmoothed, int activeCount) noexcept;
     // Runs samples from first on while their drive keeps the stage driveStage; returns the index of
-    // the first sample it left. A steady run has the same controls on every sample.
+    // the first sample it left. A steady run has controls[0] on every sample.
     template <int driveStage, bool steady>
     int processRun(RunState& state, float* samples, const GrainControls* controls, int first, int numSamples,
                    float spread, bool freeze) noexcept;
+    // Runs samples from first on in the drive stage of the first one's controls (of controls[0] for
+    // a steady run); returns the index of the first sample it left.
+    int processFrom(float* samples, const GrainControls* controls, int first, int numSamples, float spread,
+                    bool freeze, bool steady) noexcept;
     template <int driveStage>
     int processStage(float* samples, const GrainControls* controls, int first, int numSamples, float spread,
                      bool freeze, bool steady) noexcept;

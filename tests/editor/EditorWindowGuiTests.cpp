@@ -355,7 +355,9 @@ TEST_F(EditorWindow, ScreenshotAtScaleOne)
         for (int other = 0; other < 4; ++other)
         {
             if (other != band)
+            {
                 EXPECT_LT(colourDistance(power, bandColours[band]), colourDistance(power, bandColours[other]));
+            }
         }
     }
 
