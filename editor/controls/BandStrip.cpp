@@ -229,9 +229,9 @@ void BandStrip::repaintKnobs()
     for (const auto& [knob, paramId] : learnableKnobs)
     {
         // Only a knob whose marks changed is drawn again: this runs on every tick of the editor.
-        auto& properties = knob->getProperties();
-        const auto ccChanged = properties.set("midiCC", midiLearn.getCCForParam(paramId));
-        const auto learningChanged = properties.set("midiLearning", learnTarget == paramId);
+        auto& marks = knob->getProperties();
+        const auto ccChanged = marks.set("midiCC", midiLearn.getCCForParam(paramId));
+        const auto learningChanged = marks.set("midiLearning", learnTarget == paramId);
         if (ccChanged || learningChanged)
             knob->repaint();
     }

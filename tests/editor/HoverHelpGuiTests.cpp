@@ -88,14 +88,12 @@ TEST_F(HoverHelpOnScreen, ThePointerOverTheBodyAndTheBarsShowsEachText)
     for (const auto& stop : stops)
     {
         SCOPED_TRACE(stop.where);
-        ASSERT_TRUE(mwtest::movePointerTo(stop.screen));
-        EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return content.helpText == stop.expected; }, 2000))
+        EXPECT_TRUE(mwtest::moveUntil(stop.screen, [&] { return content.helpText == stop.expected; }))
             << content.helpText;
     }
 
     // Back on the knob: the box is drawn on the screen, in front of the strip.
-    ASSERT_TRUE(mwtest::movePointerTo(stops[0].screen));
-    ASSERT_TRUE(testsupport::pumpMessagesUntil([&] { return content.helpText == stops[0].expected; }, 2000));
+    ASSERT_TRUE(mwtest::moveUntil(stops[0].screen, [&] { return content.helpText == stops[0].expected; }));
     testsupport::pumpMessagesFor(300);
     const auto box = content.helpBox;
     const auto boxOnScreen = content.localAreaToGlobal(box);

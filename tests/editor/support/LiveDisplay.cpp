@@ -58,6 +58,18 @@ bool clickAt(juce::Point<int> screenPosition, int button, const juce::StringArra
     return clicked;
 }
 
+bool moveUntil(juce::Point<int> screenPosition, const std::function<bool()>& done, int attempts)
+{
+    for (int attempt = 0; attempt < attempts; ++attempt)
+    {
+        if (attempt > 0)
+            movePointerTo(screenPosition + juce::Point<int>(1, 1));
+        if (movePointerTo(screenPosition) && testsupport::pumpMessagesUntil(done, 1000))
+            return true;
+    }
+    return false;
+}
+
 bool clickUntil(juce::Point<int> screenPosition, const std::function<bool()>& done, int attempts)
 {
     for (int attempt = 0; attempt < attempts; ++attempt)

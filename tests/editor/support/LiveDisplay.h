@@ -31,6 +31,10 @@ bool clickUntil(juce::Point<int> screenPosition, const std::function<bool()>& do
 // Moves the pointer to `screenPosition` and lets the windows see it.
 bool movePointerTo(juce::Point<int> screenPosition);
 
+// Moves the pointer to `screenPosition` until `done` holds, up to `attempts` times: a move whose
+// effect does not show within a second is made again from a pixel away. True once done.
+bool moveUntil(juce::Point<int> screenPosition, const std::function<bool()>& done, int attempts = 3);
+
 // Puts `content` on the display as a borderless top-level window at `topLeft`, and takes it off
 // again when destroyed.
 class TestWindow
