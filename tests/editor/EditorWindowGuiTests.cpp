@@ -278,8 +278,14 @@ TEST_F(EditorWindow, EachKnobPressIsItsOwnUndoStep)
     ASSERT_GT(std::abs(plain() - afterFirst), 1.0f);
 
     const auto undoButton = view->content.undoButton.getScreenBounds().getCentre();
-    EXPECT_TRUE(mwtest::clickUntil(undoButton, [&] { return std::abs(plain() - afterFirst) < 1.0e-2f; }));
-    EXPECT_TRUE(mwtest::clickUntil(undoButton, [&] { return std::abs(plain() - original) < 1.0e-2f; }));
+    const auto values = [&] {
+        return "value " + juce::String(plain()) + ", after the first press " + juce::String(afterFirst)
+               + ", before " + juce::String(original);
+    };
+    EXPECT_TRUE(mwtest::clickUntil(undoButton, [&] { return std::abs(plain() - afterFirst) < 1.0e-2f; }))
+        << values();
+    EXPECT_TRUE(mwtest::clickUntil(undoButton, [&] { return std::abs(plain() - original) < 1.0e-2f; }))
+        << values();
     EXPECT_FALSE(processor->undoManager.canUndo());
 }
 

@@ -73,7 +73,7 @@ bool moveUntil(juce::Point<int> screenPosition, const std::function<bool()>& don
 bool clickUntil(juce::Point<int> screenPosition, const std::function<bool()>& done, int attempts)
 {
     for (int attempt = 0; attempt < attempts; ++attempt)
-        if (clickAt(screenPosition, 1) && testsupport::pumpMessagesUntil(done, 1000))
+        if (clickAt(screenPosition, 1) && testsupport::pumpMessagesUntil(done, 2500))
             return true;
     return false;
 }

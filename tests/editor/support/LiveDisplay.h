@@ -22,10 +22,11 @@ bool xdotool(const juce::StringArray& arguments);
 // clicks mouse button `button` (1 left, 3 right) while holding `heldKeys` (for example "ctrl").
 bool clickAt(juce::Point<int> screenPosition, int button, const juce::StringArray& heldKeys = {});
 
-// Clicks mouse button 1 at `screenPosition` until `done` holds, waiting up to a second after each
+// Clicks mouse button 1 at `screenPosition` until `done` holds, waiting up to 2.5 seconds after each
 // click, at most `attempts` times; true once it holds. A click can get lost on the virtual display
 // (while the window manager is busy with the pointer), so a test whose click must have an effect
-// clicks again, but only after the earlier click has shown none.
+// clicks again, but only after the earlier click has shown none for long enough to have been lost
+// rather than slow (a second click after a slow first one would act twice).
 bool clickUntil(juce::Point<int> screenPosition, const std::function<bool()>& done, int attempts = 3);
 
 // Moves the pointer to `screenPosition` and lets the windows see it.
