@@ -65,7 +65,7 @@ TEST_F(HoverHelpOnScreen, ThePointerOverTheBodyAndTheBarsShowsEachText)
 {
     auto& content = view->content;
     ASSERT_TRUE(mwtest::clickAt(onScreen(content.helpButton, content.helpButton.getLocalBounds().getCentre()), 1));
-    ASSERT_TRUE(testsupport::pumpMessagesUntil([&] { return content.helpMode; }, 2000));
+    ASSERT_TRUE(testsupport::pumpMessagesUntil([&] { return content.helpMode; }, mwtest::effectWaitMs));
 
     BandStripTestAccess strip(*content.strips[1]);
     auto& centreKnob = strip.centerKnob;
@@ -107,7 +107,7 @@ TEST_F(HoverHelpOnScreen, ThePointerOverTheBodyAndTheBarsShowsEachText)
 
     // Off the window: the box goes.
     ASSERT_TRUE(mwtest::movePointerTo(onScreen(*editor, { editor->getWidth() + 100, 20 })));
-    EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return content.helpText.isEmpty(); }, 2000));
+    EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return content.helpText.isEmpty(); }, mwtest::effectWaitMs));
     EXPECT_TRUE(content.helpOverlay.getBox().isEmpty());
 }
 

@@ -73,7 +73,7 @@ void expectDialog(const juce::AlertWindow& dialog, const juce::String& title, co
 // Waits until the window manager has given `dialog` the keyboard; keys pressed sooner go elsewhere.
 bool waitForKeyboard(juce::Component& dialog)
 {
-    return pumpMessagesUntil([&] { return dialog.getPeer() != nullptr && dialog.getPeer()->isFocused(); }, 2000);
+    return pumpMessagesUntil([&] { return dialog.getPeer() != nullptr && dialog.getPeer()->isFocused(); }, mwtest::effectWaitMs);
 }
 
 bool pressKey(const juce::String& key)
@@ -155,7 +155,7 @@ public:
         auto* field = dialog.getTextEditor(presetTexts::nameEditor);
         if (field == nullptr || (text.isNotEmpty() && !mwtest::xdotool({ "type", "--delay", "5", text })))
             return false;
-        return pumpMessagesUntil([&] { return field->getText() == text; }, 2000);
+        return pumpMessagesUntil([&] { return field->getText() == text; }, mwtest::effectWaitMs);
     }
 
     // Saves through the dialog: SAVE, the name typed, then Return; true once the dialog has gone.
@@ -164,7 +164,7 @@ public:
         auto* dialog = dialogFrom(content().saveButton);
         if (dialog == nullptr || !typeName(*dialog, text))
             return testing::AssertionFailure() << "no save dialog took \"" << text << "\"";
-        if (!pressKey("Return") || !pumpMessagesUntil([&] { return content().saveDialog == nullptr; }, 2000))
+        if (!pressKey("Return") || !pumpMessagesUntil([&] { return content().saveDialog == nullptr; }, mwtest::effectWaitMs))
             return testing::AssertionFailure() << "Return did not close the save dialog";
         return testing::AssertionSuccess();
     }
@@ -357,7 +357,7 @@ TEST_P(PresetUiFailedSave, ShowsTheErrorAndKeepsWhatWasThere)
     const auto isFolder = target.isDirectory();
     const auto before = isFolder ? juce::String() : target.loadFileAsString();
     ASSERT_TRUE(saveAs("Keep")) << "the save dialog closes";
-    ASSERT_TRUE(pumpMessagesUntil([] { return openDialog() != nullptr; }, 2000));
+    ASSERT_TRUE(pumpMessagesUntil([] { return openDialog() != nullptr; }, mwtest::effectWaitMs));
     testsupport::liftFileSizeLimit();
 
     auto* error = openDialog();
@@ -502,7 +502,7 @@ TEST_F(PresetUi, ClosingTheEditorWithADialogOpenIsClean)
         { "delete", [](PresetUi& t) { return t.choose("a") && t.dialogFrom(t.content().deleteButton) != nullptr; } },
         { "failed save",
           [](PresetUi& t)
-          { return t.saveAs("Blocked") && pumpMessagesUntil([] { return openDialog() != nullptr; }, 2000); } },
+          { return t.saveAs("Blocked") && pumpMessagesUntil([] { return openDialog() != nullptr; }, mwtest::effectWaitMs); } },
     };
 
     for (const auto& c : cases)

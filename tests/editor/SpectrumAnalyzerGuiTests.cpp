@@ -30,7 +30,7 @@ TEST(AnalyserLive, TimerDrainsTheFeedUnlessPaused)
 
     const auto signal = testsignals::sine(1000.0, 48000.0, 4095);
     processor.spectrumFifo.push(signal.data(), 4095);
-    EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return processor.spectrumFifo.getNumReady() == 2047; }, 2000));
+    EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return processor.spectrumFifo.getNumReady() == 2047; }, mwtest::effectWaitMs));
     auto peak = 0.0f;
     for (int i = 0; i < SpectrumAnalyzer::numPoints; ++i)
         peak = juce::jmax(peak, analyser.getDisplayLevel(i));
@@ -42,7 +42,7 @@ TEST(AnalyserLive, TimerDrainsTheFeedUnlessPaused)
     EXPECT_EQ(processor.spectrumFifo.getNumReady(), 2048);
 
     analyser.setScrollPaused(false);
-    EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return processor.spectrumFifo.getNumReady() == 0; }, 2000));
+    EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return processor.spectrumFifo.getNumReady() == 0; }, mwtest::effectWaitMs));
 }
 
 TEST(AnalyserLive, MarkerFollowsThePointer)

@@ -166,7 +166,7 @@ protected:
         ASSERT_NE(button, nullptr) << buttonText;
         button->triggerClick();
         EXPECT_TRUE(testsupport::pumpMessagesUntil(
-            [&] { return content().updateDialog == nullptr && content().updateDialogBody == nullptr; }, 2000));
+            [&] { return content().updateDialog == nullptr && content().updateDialogBody == nullptr; }, mwtest::effectWaitMs));
     }
 
     juce::String stored(const char* key) const
@@ -231,7 +231,7 @@ TEST_F(UpdateUi, EachResultOfACheckFromTheMenuShowsItsDialog)
         // The window manager hands the new window the focus a moment later; the keys then go to the
         // dialog (to the component in it that has the focus, else to the dialog itself).
         EXPECT_TRUE(testsupport::pumpMessagesUntil(
-            [&] { return dialog.getPeer() != nullptr && dialog.getPeer()->isFocused(); }, 1000));
+            [&] { return dialog.getPeer() != nullptr && dialog.getPeer()->isFocused(); }, mwtest::effectWaitMs));
         EXPECT_EQ(&dialog.getLookAndFeel(), &content().lookAndFeel);
         const auto offset = dialog.getScreenBounds().getCentre() - content().getScreenBounds().getCentre();
         EXPECT_LE(std::abs(offset.x) + std::abs(offset.y), 2) << offset.toString();
@@ -307,7 +307,7 @@ TEST_F(UpdateUi, AutomaticCheckShowsTheDialogOnlyForAVersionNotOfferedBefore)
         updateSharedNotified() = testCase.sharedNotifiedBefore;
 
         serve(releaseAnswer(testCase.served), true);
-        ASSERT_TRUE(testsupport::pumpMessagesUntil([&] { return content().updateChecker->checkPending(); }, 2000));
+        ASSERT_TRUE(testsupport::pumpMessagesUntil([&] { return content().updateChecker->checkPending(); }, mwtest::effectWaitMs));
         finishCheck();
 
         EXPECT_EQ(content().updateDialog != nullptr, testCase.shows);
@@ -371,7 +371,7 @@ TEST_F(UpdateUi, DownloadNowHandsTheAddressToTheDesktopOpenerAsOneArgument)
     const auto calls = opener.waitForCall();
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0].loadFileAsString(), "1\n" + juce::String(macAddress) + "\n");
-    EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return content().updateDialog == nullptr; }, 2000));
+    EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return content().updateDialog == nullptr; }, mwtest::effectWaitMs));
     EXPECT_EQ(alertWindowsOnDesktop(), 0);
 }
 
@@ -388,11 +388,11 @@ TEST_F(UpdateUi, TopBarShowsTheDotWhileANewerVersionIsKnown)
     EXPECT_GT(dotDistance(), 100);
 
     processor->uiSettings.setValue("updateLatestKnown", "2027.01.001");
-    EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return dotDistance() < 40; }, 2000));
+    EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return dotDistance() < 40; }, mwtest::effectWaitMs));
     EXPECT_TRUE(content().knownNewerShown);
 
     processor->uiSettings.setValue("updateLatestKnown", "");
-    EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return dotDistance() > 100; }, 2000));
+    EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return dotDistance() > 100; }, mwtest::effectWaitMs));
     EXPECT_FALSE(content().knownNewerShown);
 }
 
@@ -443,7 +443,7 @@ TEST_F(UpdateUi, ClosingTheEditorWithTheMenuOpenActsOnNothingLater)
     view.reset();
     editor.reset();
     EXPECT_TRUE(mwtest::clickAt(checkNowAt, 1));
-    EXPECT_TRUE(testsupport::pumpMessagesUntil([] { return mwtest::findOpenMenu() == nullptr; }, 2000));
+    EXPECT_TRUE(testsupport::pumpMessagesUntil([] { return mwtest::findOpenMenu() == nullptr; }, mwtest::effectWaitMs));
     testsupport::pumpMessagesFor(50);
     EXPECT_TRUE(server->urls().empty());
     EXPECT_EQ(alertWindowsOnDesktop(), 0);

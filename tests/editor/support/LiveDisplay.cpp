@@ -64,7 +64,7 @@ bool moveUntil(juce::Point<int> screenPosition, const std::function<bool()>& don
     {
         if (attempt > 0)
             movePointerTo(screenPosition + juce::Point<int>(1, 1));
-        if (movePointerTo(screenPosition) && testsupport::pumpMessagesUntil(done, 1000))
+        if (movePointerTo(screenPosition) && testsupport::pumpMessagesUntil(done, 2000))
             return true;
     }
     return false;

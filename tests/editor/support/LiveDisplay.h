@@ -22,6 +22,11 @@ bool xdotool(const juce::StringArray& arguments);
 // clicks mouse button `button` (1 left, 3 right) while holding `heldKeys` (for example "ctrl").
 bool clickAt(juce::Point<int> screenPosition, int button, const juce::StringArray& heldKeys = {});
 
+// How long a test waits for the windows to show the effect of an input or a change. Generous: the
+// virtual display and its software renderer can stall for seconds on a busy machine, and a test
+// that passes waits only as long as the effect takes.
+constexpr int effectWaitMs = 5000;
+
 // Clicks mouse button 1 at `screenPosition` until `done` holds, waiting up to 2.5 seconds after each
 // click, at most `attempts` times; true once it holds. A click can get lost on the virtual display
 // (while the window manager is busy with the pointer), so a test whose click must have an effect
@@ -33,7 +38,7 @@ bool clickUntil(juce::Point<int> screenPosition, const std::function<bool()>& do
 bool movePointerTo(juce::Point<int> screenPosition);
 
 // Moves the pointer to `screenPosition` until `done` holds, up to `attempts` times: a move whose
-// effect does not show within a second is made again from a pixel away. True once done.
+// effect does not show within two seconds is made again from a pixel away. True once done.
 bool moveUntil(juce::Point<int> screenPosition, const std::function<bool()>& done, int attempts = 3);
 
 // Puts `content` on the display as a borderless top-level window at `topLeft`, and takes it off
