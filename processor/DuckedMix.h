@@ -12,6 +12,7 @@ struct EqualPowerGains
     float wet = 0.0f;   // sin(mix * pi / 2)
     float dry = 1.0f;   // cos(mix * pi / 2)
     float cross = 0.0f; // 2 * dry * wet, which is sin(pi * mix): how far the mix is from either end
+    float duckDepth = 0.0f; // -0.8 * cross^2: how far a loud wet signal pulls the dry part down
 
     // The gains of mix amount 0..1. Any thread.
     static EqualPowerGains forMix(float mix) noexcept
@@ -21,6 +22,7 @@ struct EqualPowerGains
         gains.wet = std::sin(angle);
         gains.dry = std::cos(angle);
         gains.cross = 2.0f * gains.dry * gains.wet;
+        gains.duckDepth = (gains.cross * -0.8f) * gains.cross;
         return gains;
     }
 };
@@ -33,7 +35,7 @@ namespace mottleweft
 // peak follower of the wet signal (linear, 1 = full scale). Any thread.
 inline float dryDuck(const EqualPowerGains& gains, float envelope) noexcept
 {
-    return ((gains.cross * -0.8f) * gains.cross) * std::min(1.5f * envelope, 1.0f) + 1.0f;
+    return gains.duckDepth * std::min(1.5f * envelope, 1.0f) + 1.0f;
 }
 
 // One sample of the ducked equal-power mix: wet * sin(mix * pi / 2) + dry * cos(mix * pi / 2) * duck.
