@@ -228,7 +228,7 @@ void MottleweftAudioProcessor::processBand(size_t band, const juce::AudioBuffer<
     targets.centreHz = centreSmoother[band].getCurrentValue();
     targets.widthPercent = widthSmoother[band].getCurrentValue();
 
-    // The band runs in passes over the chunk: the modulation with the filter and the bleed, then each
+    // The band runs in passes over the chunk: the modulation with the filter, the bleed, then each
     // engine over every sample, then the gate and the limiter. Every stage has state of its own and
     // still meets its samples in order, so the result is that of running the stages sample by
     // sample; short loops let the processor overlap the work of neighbouring samples.
@@ -254,7 +254,6 @@ void MottleweftAudioProcessor::processBand(size_t band, const juce::AudioBuffer<
     // With the LFO at rest and no ramp under way, every sample of the chunk has the same targets.
     const bool steady = lfoResting && !centreSmoother[band].isSmoothing() && !widthSmoother[band].isSmoothing()
                         && !grainMixSmoother[band].isSmoothing() && !bandGainSmoother[band].isSmoothing();
-    const float steadyGain = bandGainSmoother[band].getTargetValue();
     if (steady)
     {
         targets.centreHz = effectiveCentreHz(centreSmoother[band].getTargetValue(), 0.0f, 0.0f, 0.0f);
@@ -317,12 +316,11 @@ void MottleweftAudioProcessor::processBand(size_t band, const juce::AudioBuffer<
         }
     }
 
-    const GrainControls steadyControls = controlsOf(targets);
     const auto throughEngine = [&](GranularEngine& engine, float* samples) noexcept {
         if (steady)
         {
-            engine.process(samples, steadyControls, numSamples, pitchSpread, freeze);
-            juce::FloatVectorOperations::multiply(samples, steadyGain, numSamples);
+            engine.process(samples, controlsOf(targets), numSamples, pitchSpread, freeze);
+            juce::FloatVectorOperations::multiply(samples, bandGainSmoother[band].getTargetValue(), numSamples);
         }
         else
         {
