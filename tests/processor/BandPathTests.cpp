@@ -155,11 +155,11 @@ TEST(BandPathMix, WithEveryBandOffOnlyTheDuckedDryRemains)
                     undiminished * 1e-3);
 }
 
-// Runs one noise signal through band 1 with and without the gate, and tells for each sample of the
-// left channel whether the gate was open: 1 where the outputs agree, 0 where the gated one is the
-// other scaled by closedGain. Samples too quiet to tell take the previous sample's state: the
-// outputs differ slightly anyway, as the mix's dry part (-147 dB at mix 1) is ducked differently.
-std::vector<int> gateStates(float depth, float closedGain, std::optional<double> tempo, int numSamples)
+// Runs one noise signal through band 1 with and without the gate, and gives for each sample of the
+// left channel the gated output over the ungated one: the gain the gate applied. Samples too quiet
+// to tell give NaN.
+std::vector<float> gateGains(float depth, float attack, float release, std::optional<double> tempo,
+                             int numSamples)
 {
     Signal outputs[2];
     for (int gated = 0; gated < 2; ++gated)
@@ -173,27 +173,39 @@ std::vector<int> gateStates(float depth, float closedGain, std::optional<double>
         harness.set("bandWidth1", 100.0f);
         harness.set("gateOn1", (float) gated);
         harness.set("gateDepth1", depth);
-        harness.set("gateAttack1", 0.0f);
-        harness.set("gateRelease1", 0.0f);
+        harness.set("gateAttack1", attack);
+        harness.set("gateRelease1", release);
         harness.processor.prepareToPlay(48000.0, 512);
         const auto length = (size_t) numSamples;
         outputs[gated] = harness.run({ noise(length, 7, 0.25f), noise(length, 8, 0.25f) }, 512)[0];
         harness.processor.setPlayHead(nullptr);
     }
 
-    std::vector<int> open((size_t) numSamples);
+    std::vector<float> gains((size_t) numSamples, std::numeric_limits<float>::quiet_NaN());
+    for (size_t i = 0; i < gains.size(); ++i)
+        if (std::abs(outputs[0][i]) > 1e-3f)
+            gains[i] = outputs[1][i] / outputs[0][i];
+    return gains;
+}
+
+// Tells for each sample whether a gate without ramps was open: 1 where the gain is 1, 0 where it
+// is closedGain. Samples too quiet to tell take the previous sample's state. The gain is 1 only
+// within 1e-4, as the mix's dry part (-147 dB at mix 1) is ducked differently with the gate.
+std::vector<int> gateStates(float depth, float closedGain, std::optional<double> tempo, int numSamples)
+{
+    const auto gains = gateGains(depth, 0.0f, 0.0f, tempo, numSamples);
+    std::vector<int> open(gains.size());
     int state = 1;
     for (size_t i = 0; i < open.size(); ++i)
     {
-        if (std::abs(outputs[0][i]) > 1e-3f)
+        if (!std::isnan(gains[i]))
         {
-            const float ratio = outputs[1][i] / outputs[0][i];
-            if (std::abs(ratio - 1.0f) < 1e-4f)
+            if (std::abs(gains[i] - 1.0f) < 1e-4f)
                 state = 1;
-            else if (std::abs(ratio - closedGain) < 1e-4f)
+            else if (std::abs(gains[i] - closedGain) < 1e-4f)
                 state = 0;
             else
-                ADD_FAILURE() << "gain " << ratio << " at " << i;
+                ADD_FAILURE() << "gain " << gains[i] << " at " << i;
         }
         open[i] = state;
     }
@@ -238,6 +250,31 @@ TEST(BandPathGate, DepthScalesTheClosedHalfAndBelowOneThousandthDoesNothing)
         SCOPED_TRACE(c.depth);
         const auto open = gateStates(c.depth, c.closedGain, std::nullopt, 48000);
         EXPECT_NEAR(std::count(open.begin(), open.end(), 0), c.closedSamples, 4);
+    }
+}
+
+TEST(BandPathGate, FadesInOverTheAttackAndOutOverTheRelease)
+{
+    // 1/4 at 120 BPM: a cycle of 24000 samples, open for its first half. A fade-in of a tenth of
+    // the cycle and a fade-out of three tenths, so that either one taken for the other shows.
+    const int cycle = 24000;
+    const auto gains = gateGains(1.0f, 0.1f, 0.3f, std::nullopt, cycle);
+
+    struct Case { float position; float gain; };
+    const Case cases[] = {
+        { 0.05f, 0.5f }, { 0.3f, 1.0f }, { 0.575f, 0.75f }, { 0.7f, 1.0f / 3.0f }, { 0.9f, 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.position);
+        // The sample at that position, or the next one loud enough to tell; the ramps move the
+        // gain by at most 1/2400 per sample.
+        auto i = (size_t) std::lround(c.position * (float) cycle) - 1;
+        const auto first = i;
+        while (std::isnan(gains[i]))
+            ++i;
+        ASSERT_LT(i - first, 8u);
+        EXPECT_NEAR(gains[i], c.gain, 0.005f);
     }
 }
 
