@@ -49,11 +49,12 @@ TEST_F(Presets, ListsOnlyXmlFilesSortedIgnoringCase)
     writePresetFile("b", "x");
     writePresetFile("A", "x");
     writePresetFile("a.b", "x");
+    writePresetFile("C", "x"); // before "a.b" and "b" if case counted
     ASSERT_TRUE(presetsDir().getChildFile("c.txt").replaceWithText("x"));
     ASSERT_TRUE(presetsDir().getChildFile("d.xml").createDirectory());
     ASSERT_TRUE(presetsDir().getChildFile("d.xml").getChildFile("e.xml").replaceWithText("x"));
 
-    EXPECT_EQ(manager.getPresetNames(), juce::StringArray({ "A", "a.b", "b" }));
+    EXPECT_EQ(manager.getPresetNames(), juce::StringArray({ "A", "a.b", "b", "C" }));
 
     presetsDir().deleteRecursively();
     EXPECT_TRUE(manager.getPresetNames().isEmpty()) << "a missing folder lists nothing";
@@ -238,6 +239,7 @@ TEST_F(Presets, DeleteRemovesOnlyThatFile)
     EXPECT_FALSE(manager.deletePreset("c"));
     EXPECT_TRUE(presetsDir().getChildFile("c.xml").isDirectory()) << "a folder is no preset";
     EXPECT_FALSE(manager.deletePreset("../victim"));
+    EXPECT_FALSE(manager.deletePreset("x/../b")) << "out of the folder and back in as another name";
     EXPECT_FALSE(manager.deletePreset(presetsDir().getParentDirectory().getFullPathName() + "/victim"));
     EXPECT_TRUE(productFolder().getChildFile("victim.xml").existsAsFile());
     EXPECT_FALSE(manager.deletePreset(""));

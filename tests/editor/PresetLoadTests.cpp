@@ -97,6 +97,8 @@ TEST_F(Presets, FilesThatAreNoPresetChangeNothing)
     const std::string masterOut = "<PARAM id=\"masterOut\" value=\"-12\"/>";
     const std::string laughs = "<!DOCTYPE Parameters [<!ENTITY a \"aaaaaaaaaa\">"
                                "<!ENTITY b \"&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;\">]>";
+    // A good preset, reached only under its own name.
+    writePresetFile("Inside", "<Parameters uiGateExpanded=\"0\">" + masterOut + "</Parameters>");
 
     const struct
     {
@@ -123,6 +125,7 @@ TEST_F(Presets, FilesThatAreNoPresetChangeNothing)
         { "Missing", "", false, Status::notFound },
         { "", "", false, Status::notFound },
         { "../Outside", "", false, Status::notFound },
+        { "x/../Inside", "", false, Status::notFound },
     };
 
     for (const auto& c : cases)
