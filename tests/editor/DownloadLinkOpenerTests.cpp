@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <string>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "editor/DownloadLinkOpener.h"
@@ -68,6 +71,28 @@ TEST_F(DownloadLinkOpenerTest, RejectedAddressesNeverReachTheOpener)
     }
     EXPECT_TRUE(calls().isEmpty());
     EXPECT_FALSE(marker().exists());
+}
+
+TEST_F(DownloadLinkOpenerTest, TheOpenerInheritsNothingTheHostHoldsOpen)
+{
+    // A file that the host holds open without close-on-exec, as hosts and other plug-ins do.
+    const auto held = opener.workFolder().getSiblingFile("held-by-the-host");
+    ASSERT_TRUE(held.replaceWithText("x"));
+    const int descriptor = ::open(held.getFullPathName().toRawUTF8(), O_RDONLY);
+    ASSERT_GE(descriptor, 0);
+
+    const bool opened = openDownloadAddress("https://dl.korrab.invalid/a.dmg");
+    const auto found = waitForCall();
+    ::close(descriptor);
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(found.size(), 1);
+
+    // Its standard streams lead nowhere; anything else it holds is the fake opener's own.
+    const auto descriptors = opener.descriptorsOf(found[0]);
+    EXPECT_TRUE(descriptors.contains("/dev/null")) << descriptors.joinIntoString(", ");
+    for (const auto& target : descriptors)
+        EXPECT_TRUE(target == "/dev/null" || target.startsWith(opener.workFolder().getFullPathName() + "/"))
+            << target;
 }
 
 TEST_F(DownloadLinkOpenerTest, NoOpenerOnThePathIsAFailure)

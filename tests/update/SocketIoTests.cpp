@@ -1,7 +1,10 @@
 #include <chrono>
 #include <cstring>
+#include <string>
 
 #include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,6 +15,7 @@
 #include "update/net/SocketIo.h"
 
 using quor::net::internal::Connection;
+using quor::net::internal::connectFirst;
 using quor::net::internal::receiveWithTimeout;
 using quor::net::internal::sendNoSignal;
 
@@ -84,6 +88,38 @@ TEST(SocketIo, ReceivesWithTimeoutOnDescriptorsAbove1024)
     sockets.closePeer();
     EXPECT_EQ(receiveWithTimeout(&sockets.connection, buffer, sizeof buffer, 50), 0);
     EXPECT_TRUE(sockets.connection.peerGone);
+}
+
+TEST(SocketIo, TheConnectedSocketIsBlockingAndNotInheritedByStartedPrograms)
+{
+    // A listener on a free local port; the connection waits in its backlog.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t localSize = sizeof local;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&local), sizeof local), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&local), &localSize), 0);
+
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* addresses = nullptr;
+    const auto port = std::to_string(ntohs(local.sin_port));
+    ASSERT_EQ(::getaddrinfo("127.0.0.1", port.c_str(), &hints, &addresses), 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto outcome = connectFirst(addresses, deadline, {});
+    ::freeaddrinfo(addresses);
+    ASSERT_GE(outcome.fd, 0);
+
+    // A program that the host starts while the check runs must not hold the connection open, and
+    // the TLS session's writes expect a socket that blocks again once connected.
+    EXPECT_NE(::fcntl(outcome.fd, F_GETFD) & FD_CLOEXEC, 0) << "not closed on exec";
+    EXPECT_EQ(::fcntl(outcome.fd, F_GETFL) & O_NONBLOCK, 0) << "left non-blocking";
+    ::close(outcome.fd);
+    ::close(listener);
 }
 
 } // namespace

@@ -27,15 +27,18 @@ public:
         const auto bin = folder.getChildFile("bin");
         const auto opener = bin.getChildFile("xdg-open");
 
-        // Each call leaves one file "call-<pid>" with the argument count and then each argument on
-        // its own line, renamed into place once complete.
+        // Each call first leaves "fds-<pid>" with what each of the opener's descriptors refers to,
+        // then one file "call-<pid>" with the argument count and then each argument on its own line,
+        // renamed into place once complete.
         const auto calls = folder.getFullPathName();
         ready = bin.createDirectory()
                 && opener.replaceWithText("#!/bin/sh\n"
-                                          "{ printf '%s\\n' \"$#\"; "
+                                          "for fd in /proc/$$/fd/*; do readlink \"$fd\"; done > '"
+                                              + calls + "'/fds-$$\n"
+                                              "{ printf '%s\\n' \"$#\"; "
                                           "for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '"
-                                              + calls + "/call-$$.part'\n"
-                                              "mv '" + calls + "/call-$$.part' '" + calls + "/call-$$'\n",
+                                              + calls + "'/call-$$.part\n"
+                                              "mv '" + calls + "'/call-$$.part '" + calls + "'/call-$$\n",
                                           false, false, "\n")
                 && opener.setExecutePermission(true);
         setenv("PATH", (bin.getFullPathName() + ":" + savedPath).toRawUTF8(), 1);
@@ -62,6 +65,14 @@ public:
         auto found = folder.findChildFiles(juce::File::findFiles, false, "call-*");
         found.removeIf([](const juce::File& file) { return file.hasFileExtension("part"); });
         return found;
+    }
+
+    // What the descriptors of the opener that made the call refer to, one a line: files by their
+    // path, pipes and sockets as the system names them.
+    juce::StringArray descriptorsOf(const juce::File& call) const
+    {
+        const auto pid = call.getFileName().fromFirstOccurrenceOf("call-", false, false);
+        return juce::StringArray::fromLines(folder.getChildFile("fds-" + pid).loadFileAsString().trimEnd());
     }
 
     // The recorded calls once at least one is complete, waiting up to five seconds for the
