@@ -1,6 +1,7 @@
 // A band strip follows its band's freeze and enable switches from any thread: a worker keeps
 // flipping them, as host automation would, while strips are made, painted and destroyed on the
-// message thread. Run under ThreadSanitizer.
+// message thread, and one strip that lives through it all ends with the worker's last word. Run
+// under ThreadSanitizer too.
 
 #include <atomic>
 #include <thread>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/controls/BandStrip.h"
+#include "editor/support/BandStripAccess.h"
 #include "processor/PluginProcessor.h"
 
 TEST(BandStripThreads, SwitchChangesFromAnotherThreadWhileStripsComeAndGo)
@@ -15,6 +17,7 @@ TEST(BandStripThreads, SwitchChangesFromAnotherThreadWhileStripsComeAndGo)
     MottleweftAudioProcessor processor;
     auto* freeze = processor.apvts.getParameter("grainFreeze2");
     auto* enabled = processor.apvts.getParameter("bandEnabled2");
+    BandStrip lasting(processor, 2, processor.apvts);
 
     std::atomic<bool> running { true };
     std::atomic<int> changes { 0 };
@@ -27,6 +30,8 @@ TEST(BandStripThreads, SwitchChangesFromAnotherThreadWhileStripsComeAndGo)
                 enabled->setValueNotifyingHost((i & 2) != 0 ? 1.0f : 0.0f);
                 ++changes;
             }
+            freeze->setValueNotifyingHost(1.0f);
+            enabled->setValueNotifyingHost(0.0f);
         });
 
     while (changes.load() == 0)
@@ -44,4 +49,8 @@ TEST(BandStripThreads, SwitchChangesFromAnotherThreadWhileStripsComeAndGo)
 
     running = false;
     automation.join();
+
+    BandStripTestAccess view(lasting);
+    EXPECT_TRUE(view.frozen.load());
+    EXPECT_FALSE(view.bandActive.load());
 }

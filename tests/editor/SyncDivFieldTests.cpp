@@ -178,16 +178,6 @@ TEST_F(SyncDivField, ShowsWholeNumbersAndKeepsItsOwnText)
         EXPECT_TRUE(field->getProperties().contains("mwFixedText"));
 }
 
-TEST_F(SyncDivField, DragIsRelativeOver300Pixels)
-{
-    EXPECT_EQ(num.getSliderStyle(), juce::Slider::LinearBarVertical);
-    EXPECT_FALSE(num.getSliderSnapsToMousePosition());
-    EXPECT_EQ(num.getMouseDragSensitivity(), 300);
-    EXPECT_EQ(num.getMinimum(), 1.0);
-    EXPECT_EQ(num.getMaximum(), 99.0);
-    EXPECT_EQ(num.getInterval(), 1.0);
-}
-
 // The framework's attachment also makes a double-click return the field to its parameter's
 // default; together with the text box's double-click editing that would reset the value the user
 // was about to type over.

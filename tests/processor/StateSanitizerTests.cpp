@@ -326,6 +326,8 @@ TEST_F(StateSanitizer, AppendedChildrenComeDivisionsThenBandsThenMissingParamete
     EXPECT_EQ((double) valueOf(tree, "gateSyncDen1"), 4.0);
 }
 
+// A tree without an object is handed back as it came, not replaced by a fresh one that the caller
+// would then load: with the parameters filled in, that would be a reset to the defaults.
 TEST_F(StateSanitizer, AnInvalidTreeStaysInvalid)
 {
     juce::ValueTree tree;
