@@ -13,18 +13,21 @@ namespace
 const juce::Colour notesOutline { 0xff444444 };
 constexpr int notesWidth = 380;
 constexpr int notesHeight = 150;
+const juce::String copyFieldName { "copy" };
 
 } // namespace
 
 void MottleweftEditorContent::showUpdateMenu()
 {
-    juce::Component::SafePointer<MottleweftEditorContent> content(this);
-    updateChecker->updateMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&versionTag),
-                                              [content](int result)
-                                              {
-                                                  if (content != nullptr)
-                                                      content->handleUpdateMenuResult(result);
-                                              });
+    auto menu = updateChecker->updateMenu();
+    // A menu draws in JUCE's default look unless it is given one.
+    menu.setLookAndFeel(&lookAndFeel);
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&versionTag),
+                       [content = juce::Component::SafePointer<MottleweftEditorContent>(this)](int result)
+                       {
+                           if (content != nullptr)
+                               content->handleUpdateMenuResult(result);
+                       });
 }
 
 void MottleweftEditorContent::handleUpdateMenuResult(int result)
@@ -62,6 +65,15 @@ void MottleweftEditorContent::showUpdatePrompt(const UpdatePrompt& prompt)
         window->addCustomComponent(&notes);
     }
 
+    if (prompt.copyableText.isNotEmpty())
+    {
+        // Read-only, yet it can be focused, selected (all of it on focus) and copied from.
+        window->addTextEditor(copyFieldName, prompt.copyableText);
+        auto& field = *window->getTextEditor(copyFieldName);
+        field.setReadOnly(true);
+        field.applyFontToAllText(lookAndFeel.getAlertWindowMessageFont());
+    }
+
     for (const auto& button : prompt.buttons)
         window->addButton(button.text, button.result, button.key, button.otherKey);
 
@@ -71,7 +83,9 @@ void MottleweftEditorContent::showUpdatePrompt(const UpdatePrompt& prompt)
                   {
                       // The box leaves the closed dialog before the dialog goes.
                       content.updateDialogBody.reset();
-                      if (!prompt.downloadAddress.empty())
-                          prompt.handleResult(result);
+                      // An address that no browser took is shown for copying, so that nothing fails
+                      // unseen; the closing dialog has left its slot already.
+                      if (const auto next = prompt.handleResult(result))
+                          content.showUpdatePrompt(*next);
                   });
 }

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <juce_core/juce_core.h>
 
 #if JUCE_LINUX || JUCE_BSD
  #include <cerrno>
  #include <csignal>
- #include <vector>
 
  #include <fcntl.h>
  #include <sys/wait.h>
@@ -118,17 +118,28 @@ bool isAcceptedDownloadAddress(const std::string& address)
            && std::all_of(address.begin(), address.end(), isUrlCharacter);
 }
 
-bool openDownloadAddress(const std::string& address)
+const std::vector<std::string>& browserLaunchers()
+{
+    static const std::vector<std::string> launchers { "xdg-open", "sensible-browser", "x-www-browser",
+                                                      "firefox", "firefox-esr", "chromium",
+                                                      "chromium-browser", "google-chrome", "konqueror" };
+    return launchers;
+}
+
+bool openDownloadAddress(const std::string& address, const std::vector<std::string>& launchers)
 {
     if (!isAcceptedDownloadAddress(address))
         return false;
 
 #if JUCE_LINUX || JUCE_BSD
     // The framework's launcher here hands the address to /bin/sh inside double quotes, where "$(...)"
-    // would run as a command; the opener takes it as a plain argument instead.
-    const auto opener = findOnPath("xdg-open");
-    return !opener.empty() && launchDetached(opener, address);
+    // would run as a command; each launcher takes it as a plain argument instead.
+    for (const auto& name : launchers)
+        if (const auto program = findOnPath(name); !program.empty() && launchDetached(program, address))
+            return true;
+    return false;
 #else
+    juce::ignoreUnused(launchers);
     return juce::URL(juce::String::fromUTF8(address.c_str())).launchInDefaultBrowser();
 #endif
 }

@@ -215,6 +215,12 @@ void MottleweftEditorContent::presentDialog(DialogSlot slot, std::unique_ptr<juc
     auto& shown = *dialog;
     this->*slot = std::move(dialog);
 
+    // The keyboard starts on the button that closes the dialog without acting (result 0), ahead of
+    // the others, so that Return alone never deletes or downloads; Tab moves on to the others.
+    for (auto* child : shown.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*>(child))
+            button->setExplicitFocusOrder(button->getCommandID() == 0 ? 1 : 2);
+
     // A dialog replaced in its slot is deleted, and the framework then ends its modal state with
     // result 0; the weak reference to the dialog keeps that late callback from closing its successor.
     shown.enterModalState(true,

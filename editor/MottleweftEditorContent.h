@@ -155,8 +155,9 @@ public:
     void handleUpdateMenuResult(int result);
 
     // Shows what the update check asks for as a modal alert window centred on the content, with a
-    // read-only box for the release notes when there are any; dropped while another update dialog
-    // is open. "DOWNLOAD NOW" opens the offered address. Message thread.
+    // read-only box for the release notes and a read-only field for text to copy when there are
+    // any; dropped while another update dialog is open. "DOWNLOAD NOW" opens the offered address in
+    // a browser, or shows it for copying when no browser could be started. Message thread.
     void showUpdatePrompt(const UpdatePrompt& prompt);
 
     // The click target over the top bar's version text; a click opens the version menu.
@@ -219,7 +220,8 @@ public:
     using DialogResult = std::function<void(MottleweftEditorContent&, juce::AlertWindow&, int result)>;
 
     // Puts dialog into slot (deleting a dialog still there), shows it modally with the keyboard
-    // focus and centres it on the content. Once it closes, and only while the content exists and
+    // focus on its button of result 0 (Cancel, LATER; with one button, that one), unless a field
+    // comes first in its focus order, and centres it on the content. Once it closes, and only while the content exists and
     // the slot still holds this dialog, the slot lets go of it and onResult runs with the dialog's
     // result; the dialog is deleted after onResult, which can still read it. Message thread.
     void presentDialog(DialogSlot slot, std::unique_ptr<juce::AlertWindow> dialog, DialogResult onResult);

@@ -1,6 +1,5 @@
 #include "editor/UpdatePrompt.h"
 
-#include "editor/DownloadLinkOpener.h"
 #include "editor/RunningVersion.h"
 #include "editor/UpdateUtf8.h"
 #include "update/service/TrimBody.h"
@@ -15,10 +14,12 @@ UpdatePrompt::Button okButton()
 
 } // namespace
 
-void UpdatePrompt::handleResult(int result) const
+std::optional<UpdatePrompt> UpdatePrompt::handleResult(int result,
+                                                       const std::vector<std::string>& launchers) const
 {
-    if (result == 1 && !downloadAddress.empty())
-        openDownloadAddress(downloadAddress);
+    if (result != 1 || downloadAddress.empty() || openDownloadAddress(downloadAddress, launchers))
+        return std::nullopt;
+    return addressToCopy(downloadAddress);
 }
 
 UpdatePrompt UpdatePrompt::plainMessage(const juce::String& title, const juce::String& text,
@@ -66,12 +67,21 @@ UpdatePrompt UpdatePrompt::offer(const korrabupdate::Snapshot& snapshot)
     if (downloadable)
     {
         prompt.downloadAddress = snapshot.downloadUrl;
-        prompt.buttons.push_back({ "DOWNLOAD NOW", 1, juce::KeyPress(juce::KeyPress::returnKey), {} });
+        // No key: Return alone must not start a download.
+        prompt.buttons.push_back({ "DOWNLOAD NOW", 1, {}, {} });
         prompt.buttons.push_back({ "LATER", 0, juce::KeyPress(juce::KeyPress::escapeKey), {} });
     }
     else
     {
         prompt.buttons.push_back(okButton());
     }
+    return prompt;
+}
+
+UpdatePrompt UpdatePrompt::addressToCopy(const std::string& address)
+{
+    auto prompt = plainMessage("NO WEB BROWSER FOUND", "Copy this address into your web browser:",
+                               juce::MessageBoxIconType::WarningIcon);
+    prompt.copyableText = updateUtf8(address);
     return prompt;
 }

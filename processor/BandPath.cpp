@@ -122,6 +122,7 @@ void MottleweftAudioProcessor::processChunk(juce::AudioBuffer<float>& chunk) noe
 
     for (size_t band = 0; band < (size_t) numBands; ++band)
         processBand(band, chunk, numChannels);
+    bandDisplayUpdates.fetch_add(1, std::memory_order_relaxed);
 
     // A band writes its first one or two channels only; the others of its buffer may hold stale
     // samples from before the last resize, so they never reach the sum.

@@ -75,6 +75,9 @@ public:
     std::atomic<double> bpm { 120.0 };
     std::atomic<float> bandDisplayCentre[mottleweft::numBands] { 200.0f, 1000.0f, 5000.0f, 12000.0f };
     std::atomic<float> bandDisplayWidth[mottleweft::numBands] { 50.0f, 50.0f, 50.0f, 50.0f };
+    // Counts the chunks whose band centres and widths the band path has published above (it wraps),
+    // so that the editor can tell whether audio is being processed at all.
+    std::atomic<juce::uint32> bandDisplayUpdates { 0 };
     MidiLearnManager midiLearn;
     GlobalUiSettings uiSettings;
     korrabupdate::Service updateService;

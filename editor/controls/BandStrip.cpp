@@ -4,6 +4,7 @@
 
 #include "editor/controls/BandStripTables.h"
 #include "editor/controls/Fonts.h"
+#include "editor/controls/MottleweftLookAndFeel.h"
 #include "editor/controls/Palette.h"
 #include "processor/PluginProcessor.h"
 
@@ -230,11 +231,28 @@ void BandStrip::repaintKnobs()
     {
         // Only a knob whose marks changed is drawn again: this runs on every tick of the editor.
         auto& marks = knob->getProperties();
+        const auto learning = learnTarget == paramId;
         const auto ccChanged = marks.set("midiCC", midiLearn.getCCForParam(paramId));
-        const auto learningChanged = marks.set("midiLearning", learnTarget == paramId);
+        const auto learningChanged = marks.set("midiLearning", learning);
         if (ccChanged || learningChanged)
             knob->repaint();
+
+        // Except the learning ring, which pulses and reaches past its knob: its area is drawn
+        // again on every tick while it shows, and once more as it goes.
+        if ((learning || learningChanged) && knob->isVisible())
+            repaint(MottleweftLookAndFeel::learningRingArea(*knob));
     }
+}
+
+void BandStrip::paintOverChildren(juce::Graphics& g)
+{
+    auto* look = dynamic_cast<MottleweftLookAndFeel*>(&getLookAndFeel());
+    if (look == nullptr)
+        return;
+
+    for (const auto& learnable : learnableKnobs)
+        if (learnable.knob->isVisible())
+            look->drawLearningRing(g, *learnable.knob);
 }
 
 void BandStrip::setCoreChildrenVisible(bool visible)

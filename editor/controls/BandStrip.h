@@ -54,10 +54,14 @@ public:
     // thread for a repaint).
     void parameterChanged(const juce::String& parameterID, float newValue) override;
 
+    // Draws the pulsing ring around the knob that is the MIDI-learn target, over the children: the
+    // ring reaches past the knob's bounds. Message thread.
+    void paintOverChildren(juce::Graphics&) override;
+
     // Copies the MIDI-learn manager's learn target and each learnable control's controller number
-    // into the control's "midiCC" and "midiLearning" properties and repaints it when they changed.
-    // Called on every tick of the content's timer. Message thread; takes the manager's lock only
-    // inside its calls.
+    // into the control's "midiCC" and "midiLearning" properties and repaints it when they changed,
+    // and the learn target's ring on every call, so that it pulses. Called on every tick of the
+    // content's timer. Message thread; takes the manager's lock only inside its calls.
     void repaintKnobs();
 
     // Shows or hides the children of one section (the band name and power switch belong to the

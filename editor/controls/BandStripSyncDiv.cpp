@@ -75,6 +75,8 @@ void BandStrip::setupSyncDiv(SyncDivSlider& num, SyncDivSlider& den, juce::Label
 void BandStrip::showSyncDivMenu(SyncDivSlider& num, SyncDivSlider& den)
 {
     auto menu = SyncDivMenu::create(juce::roundToInt(num.getValue()), juce::roundToInt(den.getValue()));
+    // A menu draws in JUCE's default look unless it is given one: the field's is the editor's.
+    menu.setLookAndFeel(&num.getLookAndFeel());
 
     // The choice may arrive after the strip is gone: then it does nothing.
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&num).withMousePosition(),

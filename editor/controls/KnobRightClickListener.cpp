@@ -50,6 +50,8 @@ void KnobRightClickListener::mouseDown(const juce::MouseEvent& e)
 
     const auto learning = manager->getLearnTarget() == paramId;
     auto menu = createMenu(manager->getCCForParam(paramId), learning);
+    // A menu draws in JUCE's default look unless it is given one: the knob's is the editor's.
+    menu.setLookAndFeel(&e.eventComponent->getLookAndFeel());
 
     // The result may come after the knob and this listener are gone: then it does nothing.
     menu.showMenuAsync(juce::PopupMenu::Options(),

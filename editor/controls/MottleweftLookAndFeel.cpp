@@ -10,6 +10,7 @@ namespace
 
 const juce::Colour defaultAccent { 0xff00aaff };
 const juce::Colour trackColour { 0xff2a2a2a };
+constexpr float learningRingWidth = 2.5f;
 
 juce::Font verdana(float height)
 {
@@ -204,18 +205,8 @@ void MottleweftLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, in
                                              float sliderPosProportional, float rotaryStartAngle,
                                              float rotaryEndAngle, juce::Slider& slider)
 {
-    const auto& properties = slider.getProperties();
     const auto accent = accentOf(slider);
-    const int cc = properties.getWithDefault("midiCC", -1);
-    const bool learning = properties.getWithDefault("midiLearning", false);
-
-    // The learning ring pulses between transparent and 0.7 opacity once a second.
-    float pulse = 0.0f;
-    if (learning)
-    {
-        const auto phase = (double) (wallClockMillis() % 1000) / 1000.0;
-        pulse = (float) ((std::sin(juce::MathConstants<double>::twoPi * phase) * 0.5 + 0.5) * 0.7);
-    }
+    const int cc = slider.getProperties().getWithDefault("midiCC", -1);
 
     const auto cx = (float) x + (float) width * 0.5f;
     const auto cy = (float) y + (float) height * 0.5f;
@@ -234,16 +225,6 @@ void MottleweftLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, in
         value.addCentredArc(cx, cy, radius, radius, 0.0f, rotaryStartAngle, valueAngle, true);
         g.setColour(accent);
         g.strokePath(value, arcStroke);
-    }
-
-    if (learning)
-    {
-        juce::Path ring;
-        ring.addCentredArc(cx, cy, radius + 5.0f, radius + 5.0f, 0.0f, 0.0f,
-                           juce::MathConstants<float>::twoPi, true);
-        g.setColour(accent.withAlpha(pulse));
-        g.strokePath(ring,
-                     juce::PathStrokeType(2.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 
     const auto body = radius * 0.6f;
@@ -265,6 +246,39 @@ void MottleweftLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, in
         g.setFont(numbersFont(7.0f));
         g.drawText(juce::String(cc), area, juce::Justification::centred, false);
     }
+}
+
+void MottleweftLookAndFeel::drawLearningRing(juce::Graphics& g, juce::Slider& knob)
+{
+    if (!knob.isRotary() || !(bool) knob.getProperties().getWithDefault("midiLearning", false))
+        return;
+
+    // Between transparent and 0.7 opacity once a second.
+    const auto phase = (double) (wallClockMillis() % 1000) / 1000.0;
+    const auto pulse = (float) ((std::sin(juce::MathConstants<double>::twoPi * phase) * 0.5 + 0.5) * 0.7);
+
+    const auto [centre, radius] = learningRingCircle(knob);
+    juce::Path ring;
+    ring.addCentredArc(centre.x, centre.y, radius, radius, 0.0f, 0.0f, juce::MathConstants<float>::twoPi, true);
+    g.setColour(accentOf(knob).withAlpha(pulse));
+    g.strokePath(ring, juce::PathStrokeType(learningRingWidth, juce::PathStrokeType::curved,
+                                            juce::PathStrokeType::rounded));
+}
+
+juce::Rectangle<int> MottleweftLookAndFeel::learningRingArea(juce::Slider& knob)
+{
+    const auto [centre, radius] = learningRingCircle(knob);
+    // Half the stroke and a pixel of smoothing beyond the circle.
+    const auto reach = radius + learningRingWidth * 0.5f + 1.0f;
+    return juce::Rectangle<float>(reach * 2.0f, reach * 2.0f).withCentre(centre).getSmallestIntegerContainer();
+}
+
+std::pair<juce::Point<float>, float> MottleweftLookAndFeel::learningRingCircle(juce::Slider& knob)
+{
+    // Around the dial that drawRotarySlider draws: its centre, 5 pixels outside its track's radius.
+    const auto dial = knob.getLookAndFeel().getSliderLayout(knob).sliderBounds.toFloat();
+    const auto radius = juce::jmin(dial.getWidth(), dial.getHeight()) * 0.42f + 5.0f;
+    return { dial.getCentre() + knob.getPosition().toFloat(), radius };
 }
 
 juce::Font MottleweftLookAndFeel::getSliderPopupFont(juce::Slider&)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The editor's flat dark look: colours for JUCE's menus, alert windows, text editors, buttons, combo
@@ -9,7 +11,8 @@
 // Widgets steer the drawing through their component properties:
 //   "accentColour" (int, ARGB)  accent of a slider; absent: 0xff00aaff
 //   "midiCC" (int)              controller bound to the slider's parameter, -1 when none; absent: -1
-//   "midiLearning" (bool)       the slider's parameter waits for a controller; absent: false
+//   "midiLearning" (bool)       the slider's parameter waits for a controller (drawLearningRing);
+//                               absent: false
 //   "mwFixedText" (any)         the slider keeps its own number text (see mwApplyAdaptiveDecimals)
 // and a label whose component ID is "num" draws its text in the numbers font.
 class MottleweftLookAndFeel : public juce::LookAndFeel_V4
@@ -42,11 +45,23 @@ public:
                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
     juce::Font getSliderPopupFont(juce::Slider&) override;
 
+    // The ring around a rotary knob whose "midiLearning" is set: a circle 5 pixels outside the
+    // dial's track, stroked 2.5 wide in the knob's accent, its opacity pulsing between 0 and 0.7
+    // once a second; nothing for any other slider. It reaches past the knob's bounds, so the knob's
+    // parent draws it over its children, with `g` in the parent's coordinates.
+    void drawLearningRing(juce::Graphics& g, juce::Slider& knob);
+
+    // The part of the knob's parent, in the parent's coordinates, that drawLearningRing paints.
+    static juce::Rectangle<int> learningRingArea(juce::Slider& knob);
+
 protected:
     // Wall-clock milliseconds since 1970 that time the learning ring's pulse; tests fix it.
     virtual juce::int64 wallClockMillis() const;
 
 private:
+    // The learning ring's centre in the knob's parent and its radius.
+    static std::pair<juce::Point<float>, float> learningRingCircle(juce::Slider& knob);
+
     juce::Typeface::Ptr numbersTypeface;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MottleweftLookAndFeel)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "editor/UiClock.h"
 #include "editor/controls/Fonts.h"
 #include "editor/controls/MottleweftLookAndFeel.h"
 #include "editor/controls/Palette.h"
@@ -13,6 +14,7 @@ constexpr float minHz = 20.0f;
 constexpr float maxHz = 20000.0f;
 constexpr float axisDecades = 6.9077554f; // ln(1000): 20 Hz to 20 kHz
 constexpr float pickRadius = 20.0f;
+constexpr double bandPathPatienceMs = 100.0;
 constexpr float labelStripHeight = 16.0f;
 constexpr float gridHz[]{ 50.0f, 100.0f, 200.0f, 500.0f, 1000.0f, 2000.0f, 5000.0f, 10000.0f };
 
@@ -55,6 +57,8 @@ SpectrumAnalyzer::SpectrumAnalyzer(MottleweftAudioProcessor& audioProcessor) : p
         widthParams[band] = processor.apvts.getParameter(mottleweft::bandParamId("bandWidth", band));
         enabledParams[band] = processor.apvts.getParameter(mottleweft::bandParamId("bandEnabled", band));
     }
+    // What the band path published before this display existed may be long out of date.
+    seenBandUpdates = processor.bandDisplayUpdates.load(std::memory_order_relaxed);
     startTimer(16);
 }
 
@@ -78,12 +82,46 @@ void SpectrumAnalyzer::timerCallback()
     if (scrollPaused)
         return;
 
+    followBandPath();
     while (processor.spectrumFifo.getNumReady() >= fftSize)
     {
         processor.spectrumFifo.read(fftData, fftSize);
         analyseBlock();
     }
     repaint();
+}
+
+void SpectrumAnalyzer::followBandPath()
+{
+    const auto updates = processor.bandDisplayUpdates.load(std::memory_order_relaxed);
+    if (updates != seenBandUpdates)
+    {
+        seenBandUpdates = updates;
+        lastBandUpdateMs = UiClock::now();
+        followsBandPath = true;
+        return;
+    }
+
+    // A host that hands over long blocks publishes seldom, but still publishes.
+    const auto rate = processor.getSampleRate();
+    const auto blockMs = rate > 0.0 ? 1000.0 * processor.getBlockSize() / rate : 0.0;
+    const auto patienceMs = juce::jmax(bandPathPatienceMs, 2.0 * blockMs);
+    if (followsBandPath && (double) UiClock::since(lastBandUpdateMs) >= patienceMs)
+        followsBandPath = false;
+}
+
+float SpectrumAnalyzer::shownCentre(int band) const
+{
+    if (followsBandPath || centreParams[band] == nullptr)
+        return processor.bandDisplayCentre[band].load(std::memory_order_relaxed);
+    return centreParams[band]->convertFrom0to1(centreParams[band]->getValue());
+}
+
+float SpectrumAnalyzer::shownWidth(int band) const
+{
+    if (followsBandPath || widthParams[band] == nullptr)
+        return processor.bandDisplayWidth[band].load(std::memory_order_relaxed);
+    return widthParams[band]->convertFrom0to1(widthParams[band]->getValue());
 }
 
 void SpectrumAnalyzer::analyseBlock() noexcept
@@ -107,8 +145,7 @@ void SpectrumAnalyzer::mouseDown(const juce::MouseEvent& e)
         if (centreParams[band] == nullptr)
             continue;
 
-        const auto markerX = frequencyToX(processor.bandDisplayCentre[band].load(std::memory_order_relaxed),
-                                          (float) getWidth());
+        const auto markerX = frequencyToX(shownCentre(band), (float) getWidth());
         const auto distance = std::abs(e.position.x - markerX);
         if (distance < nearest)
         {
@@ -179,8 +216,8 @@ void SpectrumAnalyzer::paintBand(juce::Graphics& g, int band, float w, float plo
     const auto enabled = enabledParams[band] == nullptr ||
                          enabledParams[band]->convertFrom0to1(enabledParams[band]->getValue()) >= 0.5f;
     const auto colour = bandColours[band];
-    const auto fc = processor.bandDisplayCentre[band].load(std::memory_order_relaxed);
-    const auto q = 50.0f / processor.bandDisplayWidth[band].load(std::memory_order_relaxed);
+    const auto fc = shownCentre(band);
+    const auto q = 50.0f / shownWidth(band);
 
     // The region spans plus and minus 1/Q octaves around the centre, Q as in the band filter.
     const auto ratio = q < 0.5f ? 4.0f : std::pow(2.0f, 1.0f / juce::jmin(100.0f, q));

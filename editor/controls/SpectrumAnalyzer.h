@@ -8,7 +8,10 @@
 // The display at the top of the editor body: the processor's input as a smoothed, filled spectrum
 // on a logarithmic axis from 20 Hz to 20 kHz, with a grid and the four bands as coloured regions.
 // Dragging a band's triangle marker sideways moves that band's centre frequency. It drains the
-// processor's spectrum feed on its own 16 ms timer. Message thread only.
+// processor's spectrum feed on its own 16 ms timer. The bands are drawn where the band path says
+// they are (with their modulation) while audio is processed, and where their parameters put them
+// once it has published nothing for 100 ms (or two of the processor's blocks, if longer), so that
+// markers, regions and labels agree while nothing plays. Message thread only.
 class SpectrumAnalyzer : public juce::Component, public juce::Timer
 {
 public:
@@ -29,8 +32,8 @@ public:
 
     void paint(juce::Graphics&) override;
 
-    // Every 16 ms unless paused: analyses each full block of 2048 samples waiting in the feed,
-    // smooths the curve towards it, and repaints.
+    // Every 16 ms unless paused: notes whether the band path still publishes, analyses each full
+    // block of 2048 samples waiting in the feed, smooths the curve towards it, and repaints.
     void timerCallback() override;
 
     // While paused (the content sets this while the page scrolls) a tick reads nothing from the
@@ -48,6 +51,11 @@ public:
 private:
     // Horizontal position in pixels of `hz` on an axis `width` pixels wide.
     static float frequencyToX(float hz, float width) noexcept;
+    // Follows the band path's published values while they keep coming, else the parameters.
+    void followBandPath();
+    // The centre in hertz and the width in percent that band `band` is drawn with.
+    float shownCentre(int band) const;
+    float shownWidth(int band) const;
     void analyseBlock() noexcept;
     juce::Font textFont();
     void paintGrid(juce::Graphics&, float w, float h) const;
@@ -68,6 +76,11 @@ private:
     juce::RangedAudioParameter* enabledParams[mottleweft::numBands]{};
     int draggedBand = -1;
     bool scrollPaused = false;
+    // The band path's count of published updates as last seen, when it last moved (UiClock), and
+    // whether the bands follow its values.
+    juce::uint32 seenBandUpdates = 0;
+    juce::uint32 lastBandUpdateMs = 0;
+    bool followsBandPath = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SpectrumAnalyzer)
 };

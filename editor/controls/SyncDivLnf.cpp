@@ -27,6 +27,8 @@ juce::Label* SyncDivLnf::createSliderTextBox(juce::Slider& slider)
                      slider.findColour(juce::Slider::textBoxBackgroundColourId));
     label->setColour(juce::Label::outlineColourId, slider.findColour(juce::Slider::textBoxOutlineColourId));
     label->setColour(juce::TextEditor::textColourId, slider.findColour(juce::Slider::textBoxTextColourId));
+    // The label hands its editing colour to its editor over the one above, and the framework's is white.
+    label->setColour(juce::Label::textWhenEditingColourId, slider.findColour(juce::Slider::textBoxTextColourId));
     label->setColour(juce::TextEditor::backgroundColourId,
                      slider.findColour(juce::Slider::textBoxBackgroundColourId));
     label->setColour(juce::TextEditor::outlineColourId,

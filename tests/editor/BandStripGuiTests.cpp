@@ -1,6 +1,7 @@
 // A band strip on a real display: the division menu from a right click or a Ctrl click on a
-// division field, a chosen division and its undo, the double click that opens a field's editor for
-// typing, typing itself, dragging, and the MIDI-learn menu of the strip's knobs.
+// division field, drawn in the editor's look, a chosen division and its undo, the double click
+// that opens a field's editor for typing, typing itself, dragging, the MIDI-learn menu of the
+// strip's knobs and the pulsing ring of a knob that waits for a controller.
 
 #include <memory>
 
@@ -8,8 +9,11 @@
 
 #include "editor/controls/BandStrip.h"
 #include "editor/controls/MottleweftLookAndFeel.h"
+#include "editor/controls/Palette.h"
 #include "editor/support/BandStripAccess.h"
 #include "editor/support/LiveDisplay.h"
+#include "editor/support/Rendering.h"
+#include "editor/support/ScreenGrab.h"
 #include "processor/PluginProcessor.h"
 #include "support/MessageLoop.h"
 
@@ -113,6 +117,9 @@ TEST_F(BandStripOnScreen, RightClickOrCtrlClickOnEitherFieldOpensTheDivisionMenu
     EXPECT_EQ(mwtest::openMenuItems(), divisionItems());
     EXPECT_TRUE(isTicked("1/4")); // the gate's default is 1/4
     EXPECT_FALSE(isTicked("1/8"));
+    // In the editor's look (the field's own, which derives from it), not in JUCE's default one.
+    EXPECT_EQ(&mwtest::findOpenMenu()->getLookAndFeel(), &view->gateDivNum.getLookAndFeel());
+    EXPECT_NE(dynamic_cast<MottleweftLookAndFeel*>(&mwtest::findOpenMenu()->getLookAndFeel()), nullptr);
     mwtest::closeMenus();
 
     ASSERT_TRUE(clickOpensMenu(centreOf(view->gateDivDen), 1, { "ctrl" }));
@@ -210,4 +217,44 @@ TEST_F(BandStripOnScreen, KnobsOfTheStripOfferMidiLearnAndButtonsDoNot)
     EXPECT_EQ(processor.midiLearn.getLearnTarget(), "gateRelease1");
 
     EXPECT_FALSE(clickOpensMenu(centreOf(view->freezeButton), 3, {}, 500));
+}
+
+// The content's timer asks the strip to follow the learn state every 33 ms; here a timer of the
+// test does.
+struct KnobMarksTicker : juce::Timer
+{
+    explicit KnobMarksTicker(BandStrip& s) : strip(s) { startTimer(33); }
+    ~KnobMarksTicker() override { stopTimer(); }
+    void timerCallback() override { strip.repaintKnobs(); }
+
+    BandStrip& strip;
+};
+
+// While a knob waits for a controller its ring pulses on the display, between 0.7 opacity and none,
+// also where it reaches past the knob.
+TEST_F(BandStripOnScreen, LearningRingPulsesOnTheDisplay)
+{
+    auto& knob = view->centerKnob;
+    const auto dial = knob.getLookAndFeel().getSliderLayout(knob).sliderBounds.toFloat();
+    const auto radius = juce::jmin(dial.getWidth(), dial.getHeight()) * 0.42f + 5.0f;
+    const auto leftmost = knob.localPointToGlobal(dial.getCentre() - juce::Point<float>(radius, 0.0f));
+    ASSERT_FALSE(knob.getScreenBounds().toFloat().contains(leftmost));
+    const auto area = juce::Rectangle<int>(7, 7).withCentre(leftmost.roundToInt());
+    const auto strongest = mwtest::over(bandColours[1].withAlpha(0.7f), bgPanel);
+
+    processor.midiLearn.setLearnTarget("bandCenter1");
+    KnobMarksTicker ticker(*strip);
+    const auto ringShows = [&](juce::Colour expected)
+    {
+        return testsupport::pumpMessagesUntil(
+            [&]
+            {
+                const auto grab = mwtest::grabScreen(area);
+                return grab.isValid() && mwtest::nearestDistance(grab, { 3.0f, 3.0f }, 1.5f, expected) <= 16;
+            },
+            mwtest::effectWaitMs);
+    };
+    EXPECT_TRUE(ringShows(strongest)) << "the ring never shows at its strongest";
+    EXPECT_TRUE(ringShows(bgPanel)) << "the ring never fades";
+    EXPECT_TRUE(ringShows(strongest)) << "the ring does not come back";
 }

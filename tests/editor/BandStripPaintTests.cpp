@@ -1,5 +1,6 @@
 // How a band strip draws itself, read from rendered pixels: the band-coloured top bar (brighter
-// while frozen), the panel and the section boxes, and the dimmed look of a disabled band.
+// while frozen), the panel and the section boxes, the dimmed look of a disabled band, and the
+// MIDI-learn ring around the knob that waits for a controller.
 
 #include <memory>
 
@@ -9,6 +10,7 @@
 #include "editor/controls/MottleweftLookAndFeel.h"
 #include "editor/controls/Palette.h"
 #include "editor/support/BandStripAccess.h"
+#include "editor/support/FixedClockLookAndFeel.h"
 #include "editor/support/Rendering.h"
 #include "processor/PluginProcessor.h"
 
@@ -24,7 +26,7 @@ class BandStripPaint : public ::testing::Test
 {
 protected:
     MottleweftAudioProcessor processor;
-    MottleweftLookAndFeel lookAndFeel;
+    mwtest::FixedClockLookAndFeel lookAndFeel; // a learning ring at its strongest
     juce::Component content;
     std::unique_ptr<BandStrip> strips[4];
 
@@ -169,4 +171,48 @@ TEST_F(BandStripPaint, FourStripsSideBySide)
     EXPECT_LE(colourDistance(image.getPixelAt(107, 3), bandColours[0]), tolerance);
     EXPECT_LE(colourDistance(image.getPixelAt(221 + 107, 3), juce::Colour(0xffff8fe0)), tolerance);
     EXPECT_LE(colourDistance(image.getPixelAt(442 + 107, 3), bandColours[2]), tolerance);
+}
+
+// The ring lies 5 pixels outside the dial's track, which leaves it wider than the 43-pixel knob
+// and higher than its dial: drawn whole, its pixels show on all four sides, over the panel and,
+// below, over the top of the value box.
+TEST_F(BandStripPaint, LearningRingIsDrawnWholeAroundItsKnob)
+{
+    auto& strip = makeStrip(0);
+    BandStripTestAccess view(strip);
+    processor.midiLearn.setLearnTarget("bandCenter0");
+    strip.repaintKnobs();
+    const auto image = mwtest::renderComponent(strip, background);
+    mwtest::saveTestImage(image, "band-strip-learning-ring");
+
+    auto& knob = view.centerKnob;
+    const auto dial = knob.getLookAndFeel().getSliderLayout(knob).sliderBounds.toFloat() + knob.getPosition().toFloat();
+    const auto centre = dial.getCentre();
+    const auto radius = juce::jmin(dial.getWidth(), dial.getHeight()) * 0.42f + 5.0f;
+
+    const struct
+    {
+        const char* side;
+        juce::Point<float> direction;
+        bool outsideTheKnob;
+        juce::Colour beneath;
+    } sides[] = {
+        { "left", { -1.0f, 0.0f }, true, bgPanel },
+        { "right", { 1.0f, 0.0f }, true, bgPanel },
+        { "top", { 0.0f, -1.0f }, true, bgPanel },
+        { "bottom", { 0.0f, 1.0f }, false, bgMid },
+    };
+    for (const auto& side : sides)
+    {
+        SCOPED_TRACE(side.side);
+        const auto point = centre + side.direction * radius;
+        EXPECT_EQ(knob.getBounds().toFloat().contains(point), !side.outsideTheKnob) << point.toString();
+        EXPECT_LE(mwtest::nearestDistance(image, point, 1.0f, over(bandColours[0].withAlpha(0.7f), side.beneath)), 8);
+    }
+
+    // The ring goes with the learning.
+    processor.midiLearn.cancelLearn();
+    strip.repaintKnobs();
+    const auto after = mwtest::renderComponent(strip, background);
+    EXPECT_LE(mwtest::nearestDistance(after, centre + juce::Point<float>(-radius, 0.0f), 1.0f, bgPanel), tolerance);
 }

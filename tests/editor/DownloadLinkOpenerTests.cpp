@@ -1,8 +1,10 @@
-// Opening a download address: the desktop's opener gets it as its one argument, and no shell ever
-// sees it. A fake "xdg-open" on PATH records its arguments; no browser is started.
+// Opening a download address: the desktop's opener, or the first browser launcher found after it,
+// gets it as its one argument, and no shell ever sees it. A fake "xdg-open" on PATH records its
+// arguments; no browser is started.
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -32,6 +34,37 @@ protected:
     }
 
     juce::File marker() const { return opener.workFolder().getChildFile("marker"); }
+
+    // Makes PATH a folder of stand-ins for `launchers`, each of which hands its own name and then
+    // its arguments to the fake opener, which records them.
+    void launchersOnPath(const std::vector<std::string>& launchers)
+    {
+        const auto folder = opener.workFolder().getChildFile("launchers");
+        folder.deleteRecursively();
+        ASSERT_TRUE(folder.createDirectory());
+        const auto fake = opener.workFolder().getChildFile("bin/xdg-open").getFullPathName();
+        for (const auto& name : launchers)
+        {
+            const auto launcher = folder.getChildFile(name);
+            // The fake needs the system's tools, which PATH no longer finds.
+            ASSERT_TRUE(launcher.replaceWithText("#!/bin/sh\nPATH=/usr/bin:/bin exec '" + fake + "' '" + name
+                                                     + "' \"$@\"\n",
+                                                 false, false, "\n"));
+            ASSERT_TRUE(launcher.setExecutePermission(true));
+        }
+        setenv("PATH", folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    // The one recorded call, read and then removed; "none" or "several" otherwise.
+    juce::String takeCall() const
+    {
+        const auto found = waitForCall();
+        if (found.size() != 1)
+            return found.isEmpty() ? "none" : "several";
+        const auto call = found[0].loadFileAsString();
+        found[0].deleteFile();
+        return call;
+    }
 
     mwtest::FakeDesktopOpener opener;
 };
@@ -113,8 +146,37 @@ TEST_F(DownloadLinkOpenerTest, DownloadNowOpensTheOfferedAddressAndLaterDoesNot)
     UpdatePrompt::checkFailed().handleResult(1);
     EXPECT_TRUE(calls().isEmpty());
 
-    offer.handleResult(1);
+    EXPECT_FALSE(offer.handleResult(1).has_value()) << "opened, nothing more to show";
     const auto found = waitForCall();
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0].loadFileAsString(), "1\nhttps://dl.korrab.invalid/mottleweft.dmg\n");
+}
+
+// Without the desktop's opener the system's choice of browser opens the address, and without that
+// a common browser: from each place in the list, the first launcher on PATH gets it.
+TEST_F(DownloadLinkOpenerTest, TheFirstLauncherFoundOnThePathOpensTheAddress)
+{
+    const std::string address = "https://dl.korrab.invalid/a.dmg";
+    const auto& launchers = browserLaunchers();
+    ASSERT_EQ(launchers.front(), "xdg-open");
+    ASSERT_EQ(launchers[1], "sensible-browser");
+    ASSERT_EQ(launchers[2], "x-www-browser");
+    for (size_t first = 0; first < launchers.size(); ++first)
+    {
+        SCOPED_TRACE(launchers[first]);
+        launchersOnPath({ launchers.begin() + (std::ptrdiff_t) first, launchers.end() });
+        ASSERT_TRUE(openDownloadAddress(address));
+        EXPECT_EQ(takeCall(), "2\n" + juce::String(launchers[first]) + "\n" + juce::String(address) + "\n");
+    }
+}
+
+TEST_F(DownloadLinkOpenerTest, GivenLaunchersAreTriedInTheirOrder)
+{
+    launchersOnPath({ "second", "third" });
+    ASSERT_TRUE(openDownloadAddress("https://dl.korrab.invalid/a.dmg", { "first", "second", "third" }));
+    EXPECT_EQ(takeCall(), "2\nsecond\nhttps://dl.korrab.invalid/a.dmg\n");
+
+    EXPECT_FALSE(openDownloadAddress("https://dl.korrab.invalid/a.dmg", { "first", "fourth" }));
+    EXPECT_FALSE(openDownloadAddress("https://dl.korrab.invalid/a.dmg", {}));
+    EXPECT_TRUE(calls().isEmpty());
 }

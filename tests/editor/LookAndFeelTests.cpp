@@ -9,6 +9,7 @@
 #include "editor/controls/MottleweftLookAndFeel.h"
 #include "editor/controls/MwKnob.h"
 #include "editor/controls/Palette.h"
+#include "editor/support/FixedClockLookAndFeel.h"
 #include "editor/support/Rendering.h"
 
 namespace
@@ -16,16 +17,6 @@ namespace
 
 const juce::Colour defaultAccent(0xff00aaff);
 const juce::Colour trackColour(0xff2a2a2a);
-
-// The learning ring's pulse is timed by the wall clock; here it stands still at a chosen moment.
-class FixedClockLookAndFeel : public MottleweftLookAndFeel
-{
-public:
-    juce::int64 millis = 250; // pulse at its strongest, 0.7
-
-protected:
-    juce::int64 wallClockMillis() const override { return millis; }
-};
 
 // A 100 x 100 knob without text box: centre (50, 50), arc radius 42, ring radius 47.
 class KnobPicture : public ::testing::Test
@@ -35,7 +26,7 @@ protected:
     static constexpr float cy = 50.0f;
     static constexpr float radius = 42.0f;
 
-    FixedClockLookAndFeel lookAndFeel;
+    mwtest::FixedClockLookAndFeel lookAndFeel;
     MwKnob knob { juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox };
 
     void SetUp() override
@@ -48,9 +39,15 @@ protected:
 
     void TearDown() override { knob.setLookAndFeel(nullptr); }
 
+    // The knob, then the learning ring over it as the knob's parent draws it (the knob lies at the
+    // parent's origin).
     juce::Image render(const juce::String& name)
     {
         auto image = mwtest::renderComponent(knob, juce::Colours::black);
+        {
+            juce::Graphics g(image);
+            lookAndFeel.drawLearningRing(g, knob);
+        }
         mwtest::saveTestImage(image, "knob-" + name);
         return image;
     }

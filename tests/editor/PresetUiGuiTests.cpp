@@ -486,6 +486,37 @@ TEST_F(PresetUi, DeleteAsksThenRemovesOnlyThatFileAndSelectsNothing)
     expectNothingSelected();
 }
 
+// Return alone never deletes: the keyboard starts on "Cancel". Tab moves it to "Delete", and
+// Return then deletes.
+TEST_F(PresetUi, ReturnInTheDeleteDialogKeepsThePresetUntilTabReachesDelete)
+{
+    ASSERT_EQ(manager.savePreset("a").status, PresetManager::SaveStatus::saved);
+    const auto file = presetsDir().getChildFile("a.xml");
+    openEditor();
+    ASSERT_TRUE(choose("a"));
+
+    auto* dialog = dialogFrom(content().deleteButton);
+    ASSERT_NE(dialog, nullptr);
+    // JUCE hands the focus back to it once it has heard that the window has the keyboard.
+    auto* cancelButton = dialogButton(*dialog, "Cancel");
+    ASSERT_TRUE(pumpMessagesUntil([&] { return cancelButton->hasKeyboardFocus(false); }, mwtest::effectWaitMs));
+    ASSERT_TRUE(pressKey("Return"));
+    ASSERT_TRUE(allDialogsClosed());
+    EXPECT_TRUE(file.existsAsFile());
+    EXPECT_EQ(box().getText(), "a");
+
+    dialog = dialogFrom(content().deleteButton);
+    ASSERT_NE(dialog, nullptr);
+    auto* deleteButton = dialogButton(*dialog, "Delete");
+    ASSERT_TRUE(pressKey("Tab"));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return deleteButton->hasKeyboardFocus(false); }, mwtest::effectWaitMs));
+    EXPECT_TRUE(file.existsAsFile());
+    ASSERT_TRUE(pressKey("Return"));
+    ASSERT_TRUE(allDialogsClosed());
+    EXPECT_FALSE(file.exists());
+    expectNothingSelected();
+}
+
 // Closing the window while each kind of dialog is open: the dialog goes with it, and its late
 // callback (the framework ends a deleted dialog's modal state afterwards) touches nothing.
 TEST_F(PresetUi, ClosingTheEditorWithADialogOpenIsClean)

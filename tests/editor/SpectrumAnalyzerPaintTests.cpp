@@ -1,5 +1,6 @@
-// The spectrum analyser's picture: grid, band regions with centre lines, markers and labels, the
-// curve's place on the frequency axis, and the auto-gain of the collapsed size.
+// The spectrum analyser's picture: grid, band regions with centre lines, markers and labels, where
+// they stand while no audio is processed, the curve's place on the frequency axis, and the
+// auto-gain of the collapsed size.
 
 #include <cmath>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "editor/controls/Palette.h"
 #include "editor/controls/SpectrumAnalyzer.h"
 #include "editor/support/Rendering.h"
+#include "editor/support/ScrollTestSupport.h"
 #include "processor/PluginProcessor.h"
 
 namespace
@@ -89,25 +91,36 @@ protected:
         analyser->setSize(width, height);
     }
 
-    void setPlain(const char* base, int band, float value)
+    void setPlain(const char* base, int band, float value) { setPlainOf(processor, base, band, value); }
+
+    static void setPlainOf(MottleweftAudioProcessor& owner, const char* base, int band, float value)
     {
-        auto* p = processor.apvts.getParameter(mottleweft::bandParamId(base, band));
+        auto* p = owner.apvts.getParameter(mottleweft::bandParamId(base, band));
         p->setValueNotifyingHost(p->convertTo0to1(value));
     }
 
-    // Centre parameters and effective centres alike, so labels and regions agree.
-    void placeBands(const std::array<float, 4>& hz, float widthPercent)
+    // Parameters and effective values alike, so labels and regions agree whether or not the
+    // analyser follows the band path.
+    static void placeBandsOf(MottleweftAudioProcessor& owner, const std::array<float, 4>& hz, float widthPercent)
     {
         for (int band = 0; band < 4; ++band)
         {
-            setPlain("bandCenter", band, hz[(size_t) band]);
-            processor.bandDisplayCentre[band] = hz[(size_t) band];
-            processor.bandDisplayWidth[band] = widthPercent;
+            setPlainOf(owner, "bandCenter", band, hz[(size_t) band]);
+            setPlainOf(owner, "bandWidth", band, widthPercent);
+            owner.bandDisplayCentre[band] = hz[(size_t) band];
+            owner.bandDisplayWidth[band] = widthPercent;
         }
     }
 
+    void placeBands(const std::array<float, 4>& hz, float widthPercent) { placeBandsOf(processor, hz, widthPercent); }
+
     // Narrow bands at the right end, out of the curve's way.
-    void moveBandsAside() { placeBands({ 19000.0f, 19000.0f, 19000.0f, 19000.0f }, 0.1f); }
+    static void moveBandsAsideOf(MottleweftAudioProcessor& owner)
+    {
+        placeBandsOf(owner, { 19000.0f, 19000.0f, 19000.0f, 19000.0f }, 0.1f);
+    }
+
+    void moveBandsAside() { moveBandsAsideOf(processor); }
 
     void analyseSine(int bin, float amplitude, double rate)
     {
@@ -202,6 +215,32 @@ TEST_F(AnalyserPicture, DraggedMarkerTurnsWhite)
     EXPECT_EQ(mwtest::renderComponent(*analyser).getPixelAt(columnOf(4000.0f) + 2, 2), bandColours[2]);
 }
 
+// The band path published 435 Hz for band 0, then the marker was dragged to 250 Hz with no audio
+// processed since: once the band path has been silent for 100 ms, marker, centre line, region and
+// label all stand at 250 Hz, where the label says.
+TEST_F(AnalyserPicture, WithoutAudioTheMarkerStandsWhereItsLabelSays)
+{
+    mwtest::ManualUiClock uiClock(100000);
+    placeBands({ 435.0f, 2500.0f, 5000.0f, 12500.0f }, 20.0f);
+    ++processor.bandDisplayUpdates;
+    analyser->timerCallback();
+    setPlain("bandCenter", 0, 250.0f);
+    uiClock.advance(100);
+    analyser->timerCallback();
+    const auto image = mwtest::renderComponent(*analyser);
+    mwtest::saveTestImage(image, "analyser-without-audio");
+
+    const auto colour = bandColours[0];
+    const auto region = mwtest::over(withAlpha(colour, 0x33), background);
+    EXPECT_LE(mwtest::colourDistance(image.getPixelAt(columnOf(250.0f) + 2, 2), colour), 1);
+    EXPECT_LE(mwtest::colourDistance(image.getPixelAt(columnOf(250.0f), 60), mwtest::over(withAlpha(colour, 0xe6), region)),
+              1);
+    EXPECT_EQ(image.getPixelAt(columnOf(435.0f) + 2, 2), background);
+    EXPECT_EQ(image.getPixelAt(columnOf(435.0f), 60), background);
+    const juce::Rectangle<int> label(columnOf(250.0f) - 24, 12, 48, 12);
+    EXPECT_GT(countPixelsNear(image, label, colour, 16), 5);
+}
+
 TEST_F(AnalyserPicture, SilenceIsAFlatLineAtTheBottom)
 {
     moveBandsAside();
@@ -232,11 +271,7 @@ TEST_F(AnalyserPicture, CurvePeaksAtTheSineOnTheProcessorsRate)
             fresh.setRateAndBufferSizeDetails(c.preparedRate, 512);
         SpectrumAnalyzer display(fresh);
         display.setSize(width, 142);
-        for (int band = 0; band < 4; ++band)
-        {
-            fresh.bandDisplayCentre[band] = 19000.0f;
-            fresh.bandDisplayWidth[band] = 0.1f;
-        }
+        moveBandsAsideOf(fresh);
 
         const int bin = 40;
         const auto signal = testsignals::sine(bin * c.signalRate / blockSize, c.signalRate, (size_t) blockSize);

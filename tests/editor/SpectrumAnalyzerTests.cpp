@@ -1,4 +1,5 @@
-// The spectrum analyser: levels from the feed, the timer's draining, and marker dragging.
+// The spectrum analyser: levels from the feed, the timer's draining, marker dragging, and where the
+// markers stand while audio is processed and while it is not.
 
 #include <cmath>
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include "TestSignals.h"
 #include "editor/controls/SpectrumAnalyzer.h"
+#include "editor/support/ScrollTestSupport.h"
 #include "processor/PluginProcessor.h"
 
 namespace
@@ -60,11 +62,30 @@ protected:
         p.setValueNotifyingHost(p.convertTo0to1(value));
     }
 
-    // Puts each band's effective centre (what the markers follow) at the given frequency.
+    // Publishes each band's effective centre at the given frequency, as the band path does while
+    // audio is processed, and lets the analyser see it: the markers then follow these centres.
     void placeMarkers(const std::array<float, 4>& hz)
     {
         for (int band = 0; band < 4; ++band)
             processor.bandDisplayCentre[band] = hz[(size_t) band];
+        ++processor.bandDisplayUpdates;
+        analyser->timerCallback();
+    }
+
+    // Prepares the processor the way a host does.
+    void prepare(double rate, int blockSamples)
+    {
+        processor.setRateAndBufferSizeDetails(rate, blockSamples);
+        processor.prepareToPlay(rate, blockSamples);
+    }
+
+    // One block of silence through the prepared processor, which publishes the bands' centres.
+    void processOneBlock(int numSamples)
+    {
+        juce::AudioBuffer<float> block(2, numSamples);
+        block.clear();
+        juce::MidiBuffer midi;
+        processor.processBlock(block, midi);
     }
 
     // Feeds `blocks` blocks of a bin-centred sine and lets one timer step analyse each.
@@ -274,6 +295,62 @@ TEST_F(Analyser, DisabledBandCanBeDraggedAndReleaseEndsTheDrag)
     const auto afterRelease = centreOf(2);
     analyser->mouseDrag(mouseAt(100.0f, true));
     EXPECT_EQ(centreOf(2), afterRelease);
+}
+
+// While no audio is processed the markers stand where the parameters put them, once the band path
+// has published nothing for 100 ms: a marker left at its last published centre would disagree
+// with its label and the CENTER knob, and a press there would drag nothing.
+TEST_F(Analyser, MarkersFollowTheParametersOnceTheBandPathStopsPublishing)
+{
+    const float width = 1000.0f;
+    mwtest::ManualUiClock uiClock(100000);
+    setPlain("bandCenter", 0, 435.0f);
+    prepare(48000.0, 512);
+    processOneBlock(512);
+    ASSERT_NEAR(processor.bandDisplayCentre[0], 435.0f, 0.5f);
+    analyser->timerCallback();
+
+    // The marker is dragged to 200 Hz; no block follows, and for now the marker stays at 435 Hz.
+    dragFrom(xOf(435.0f, width) + 3.0f, xOf(200.0f, width));
+    ASSERT_NEAR(centreOf(0), 200.0f, 1.0f);
+    uiClock.advance(90);
+    analyser->timerCallback();
+    dragFrom(xOf(200.0f, width) + 3.0f, xOf(300.0f, width));
+    EXPECT_NEAR(centreOf(0), 200.0f, 1.0f) << "the marker left the band path's centre too early";
+
+    uiClock.advance(10);
+    analyser->timerCallback();
+    dragFrom(xOf(200.0f, width) + 3.0f, xOf(300.0f, width));
+    EXPECT_NEAR(centreOf(0), 300.0f, 1.0f) << "the marker does not stand at its parameter";
+
+    // Audio again: the markers follow the band path at once.
+    processor.bandDisplayCentre[0] = 435.0f;
+    ++processor.bandDisplayUpdates;
+    analyser->timerCallback();
+    dragFrom(xOf(435.0f, width) + 3.0f, xOf(500.0f, width));
+    EXPECT_NEAR(centreOf(0), 500.0f, 1.0f);
+}
+
+// A host that hands over long blocks publishes seldom: the markers wait two blocks for the next.
+TEST_F(Analyser, LongBlocksKeepTheMarkersOnTheBandPathForTwoBlocks)
+{
+    const float width = 1000.0f;
+    mwtest::ManualUiClock uiClock(100000);
+    prepare(44100.0, 8192); // 186 ms a block
+    processOneBlock(8192);
+    const auto published = processor.bandDisplayCentre[0].load();
+    analyser->timerCallback();
+    setPlain("bandCenter", 0, 600.0f);
+
+    uiClock.advance(360);
+    analyser->timerCallback();
+    dragFrom(xOf(600.0f, width) + 3.0f, xOf(700.0f, width));
+    EXPECT_NEAR(centreOf(0), 600.0f, 1.0f) << "the marker left " << published << " Hz too early";
+
+    uiClock.advance(20);
+    analyser->timerCallback();
+    dragFrom(xOf(600.0f, width) + 3.0f, xOf(700.0f, width));
+    EXPECT_NEAR(centreOf(0), 700.0f, 1.0f);
 }
 
 TEST(AnalyserLabels, CentreLabelSwitchesToKilohertzAt1000)

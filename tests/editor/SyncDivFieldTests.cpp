@@ -1,13 +1,16 @@
-// The division fields of a band strip: wheel steps, typed text, the integer display, the double
-// click, and the division menu with its single undo step.
+// The division fields of a band strip: wheel steps, typed text and its colour, the integer display,
+// the double click, and the division menu with its single undo step.
 
+#include <algorithm>
 #include <memory>
 
 #include <gtest/gtest.h>
 
 #include "editor/controls/BandStrip.h"
+#include "editor/controls/Palette.h"
 #include "editor/controls/SyncDivMenu.h"
 #include "editor/support/BandStripAccess.h"
+#include "editor/support/Rendering.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StateTree.h"
 
@@ -164,6 +167,31 @@ TEST_F(SyncDivField, TheEditorTakesTwoDigitsAndNoLetters)
     commit(den);
     EXPECT_EQ(plainValue("gateSyncDen1"), 1.0f);
     EXPECT_EQ(textBox(den).getText(), "1");
+}
+
+// What is typed shows in the field's own colour, the band's (band 1 here), as the number it
+// replaces does; JUCE's label would hand its editor the look's white.
+TEST_F(SyncDivField, TypedTextShowsInTheFieldsColour)
+{
+    const auto accent = bandColours[1];
+    typeInto(num, "42");
+    ASSERT_NE(textBox(num).getCurrentTextEditor(), nullptr);
+    const auto picture = mwtest::renderComponent(num);
+    mwtest::saveTestImage(picture, "division-field-typing");
+
+    int nearestToAccent = 255;
+    int whitish = 0;
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+        {
+            const auto pixel = picture.getPixelAt(x, y);
+            nearestToAccent = std::min(nearestToAccent, mwtest::colourDistance(pixel, accent));
+            if (mwtest::colourDistance(pixel, juce::Colours::white) < 64)
+                ++whitish;
+        }
+    EXPECT_LE(nearestToAccent, 24);
+    EXPECT_EQ(whitish, 0);
+    commit(num);
 }
 
 TEST_F(SyncDivField, ShowsWholeNumbersAndKeepsItsOwnText)

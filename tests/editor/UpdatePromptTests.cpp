@@ -2,6 +2,7 @@
 // dialog, and which download addresses the dialog offers.
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,8 @@ TEST(UpdatePrompt, OfferWithADownloadAddress)
     EXPECT_EQ(offer.message, "v2027.01.001 is available. You have v2026.12.060.\n\nJanuary");
     EXPECT_EQ(offer.icon, juce::MessageBoxIconType::InfoIcon);
     EXPECT_EQ(offer.notes, "Faster grains\n\nFixes");
-    EXPECT_EQ(buttonsOf(offer), juce::StringArray({ "DOWNLOAD NOW=1/return/", "LATER=0/escape/" }));
+    // Return alone must not download: "DOWNLOAD NOW" has no key.
+    EXPECT_EQ(buttonsOf(offer), juce::StringArray({ "DOWNLOAD NOW=1//", "LATER=0/escape/" }));
     EXPECT_EQ(offer.downloadAddress, "https://dl.korrab.invalid/mottleweft.dmg");
 }
 
@@ -87,6 +89,27 @@ TEST(UpdatePrompt, OfferWithoutAnAcceptedAddressSaysNotForThisPlatform)
         EXPECT_EQ(buttonsOf(offer), okOnly);
         EXPECT_TRUE(offer.downloadAddress.empty());
     }
+}
+
+// Where no browser can be started, "DOWNLOAD NOW" leads to the address in a field to copy it from,
+// rather than to nothing.
+TEST(UpdatePrompt, AnAddressNoBrowserTookIsShownForCopying)
+{
+    const std::vector<std::string> noBrowser { "mottleweft-test-no-such-browser" };
+    const auto offer = UpdatePrompt::offer(release());
+    EXPECT_FALSE(offer.handleResult(0, noBrowser).has_value());
+    EXPECT_FALSE(UpdatePrompt::upToDate().handleResult(1, noBrowser).has_value());
+
+    const auto shown = offer.handleResult(1, noBrowser);
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->title, "NO WEB BROWSER FOUND");
+    EXPECT_EQ(shown->message, "Copy this address into your web browser:");
+    EXPECT_EQ(shown->icon, juce::MessageBoxIconType::WarningIcon);
+    EXPECT_EQ(shown->copyableText, "https://dl.korrab.invalid/mottleweft.dmg");
+    EXPECT_EQ(buttonsOf(*shown), okOnly);
+    EXPECT_TRUE(shown->notes.isEmpty());
+    EXPECT_TRUE(shown->downloadAddress.empty()) << "its OK opens nothing";
+    EXPECT_TRUE(offer.copyableText.isEmpty());
 }
 
 TEST(UpdatePrompt, OfferWithoutTitleOrNotesAndWithLongTexts)

@@ -67,6 +67,13 @@ juce::StringArray buttonsOf(juce::AlertWindow& dialog)
     return buttons;
 }
 
+// Waits until the window manager has given `dialog` the keyboard; keys pressed sooner go elsewhere.
+bool waitForKeyboard(juce::Component& dialog)
+{
+    return testsupport::pumpMessagesUntil([&] { return dialog.getPeer() != nullptr && dialog.getPeer()->isFocused(); },
+                                          mwtest::effectWaitMs);
+}
+
 juce::TextButton* buttonOf(juce::AlertWindow& dialog, const juce::String& text)
 {
     for (auto* child : dialog.getChildren())
@@ -142,6 +149,22 @@ protected:
 
     MottleweftEditorContent& content() { return view->content; }
 
+    // Makes PATH a folder that holds only xdotool, which drives the display: no browser launcher
+    // is found on it. The opener puts PATH back when the test ends.
+    void pathWithXdotoolAlone()
+    {
+        const auto tools = opener.workFolder().getChildFile("tools");
+        ASSERT_TRUE(tools.createDirectory());
+        juce::File xdotool;
+        for (const auto& folder : juce::StringArray::fromTokens(std::getenv("PATH"), ":", ""))
+            if (const auto candidate = juce::File::createFileWithoutCheckingPath(folder).getChildFile("xdotool");
+                xdotool == juce::File() && folder.startsWithChar('/') && candidate.existsAsFile())
+                xdotool = candidate;
+        ASSERT_TRUE(xdotool.existsAsFile());
+        ASSERT_TRUE(xdotool.createSymbolicLink(tools.getChildFile("xdotool"), true));
+        setenv("PATH", tools.getFullPathName().toRawUTF8(), 1);
+    }
+
     // Lets the running check answer and waits until the content's timer has handled its result.
     void finishCheck()
     {
@@ -206,14 +229,14 @@ TEST_F(UpdateUi, EachResultOfACheckFromTheMenuShowsItsDialog)
           juce::MessageBoxIconType::WarningIcon, okOnly, nullptr },
         { "update available", releaseAnswer("2027.01.001"), "MOTTLEWEFT UPDATE AVAILABLE",
           "v2027.01.001 is available. You have v2026.12.060.\n\nJanuary", juce::MessageBoxIconType::InfoIcon,
-          { "DOWNLOAD NOW=1/return", "LATER=0/escape" }, "Faster grains" },
+          { "DOWNLOAD NOW=1", "LATER=0/escape" }, "Faster grains" },
         { "not for this platform", releaseAnswer("2027.01.001", ""), "MOTTLEWEFT UPDATE AVAILABLE",
           "v2027.01.001 is available. You have v2026.12.060.\n\nJanuary"
           "\n\nThis update is not available for your platform yet.",
           juce::MessageBoxIconType::InfoIcon, okOnly, "Faster grains" },
         { "without notes", releaseAnswer("2027.01.001", macAddress, ""), "MOTTLEWEFT UPDATE AVAILABLE",
           "v2027.01.001 is available. You have v2026.12.060.\n\nJanuary", juce::MessageBoxIconType::InfoIcon,
-          { "DOWNLOAD NOW=1/return", "LATER=0/escape" }, nullptr },
+          { "DOWNLOAD NOW=1", "LATER=0/escape" }, nullptr },
     };
 
     openEditor(upToDateAnswer);
@@ -240,6 +263,11 @@ TEST_F(UpdateUi, EachResultOfACheckFromTheMenuShowsItsDialog)
         EXPECT_EQ(dialog.getDescription(), juce::String(testCase.title) + ". " + testCase.message);
         EXPECT_EQ(dialog.getAlertType(), testCase.icon);
         EXPECT_EQ(buttonsOf(dialog), testCase.buttons);
+        // The keyboard is on the choice that does nothing: "LATER", or the only button.
+        auto* safe = buttonOf(dialog, testCase.buttons.size() == 1 ? "OK" : "LATER");
+        ASSERT_NE(safe, nullptr);
+        // JUCE hands the focus back to it once it has heard that the window has the keyboard.
+        EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return safe->hasKeyboardFocus(false); }, mwtest::effectWaitMs));
 
         auto* notes = content().updateDialogBody.get();
         if (testCase.notes == nullptr)
@@ -334,6 +362,8 @@ TEST_F(UpdateUi, VersionTagOpensTheMenuOfTheCurrentState)
 
     EXPECT_EQ(menuAfterClick(), (std::vector<Item> { { "VERSION v2026.12.060", false }, { "CHECK NOW", true },
                                                      { "ALWAYS CHECK FOR UPDATES", true } }));
+    // In the editor's look, not in JUCE's default one.
+    EXPECT_EQ(&mwtest::findOpenMenu()->getLookAndFeel(), &content().lookAndFeel);
 
     // Choosing "CHECK NOW" checks and shows the answer.
     auto* checkItem = mwtest::findOpenMenuItem("CHECK NOW");
@@ -373,6 +403,77 @@ TEST_F(UpdateUi, DownloadNowHandsTheAddressToTheDesktopOpenerAsOneArgument)
     EXPECT_EQ(calls[0].loadFileAsString(), "1\n" + juce::String(macAddress) + "\n");
     EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return content().updateDialog == nullptr; }, mwtest::effectWaitMs));
     EXPECT_EQ(alertWindowsOnDesktop(), 0);
+}
+
+// Return alone never downloads: it presses "LATER", which has the keyboard. Tab moves the keyboard
+// to "DOWNLOAD NOW", and Return then downloads.
+TEST_F(UpdateUi, ReturnInTheOfferDownloadsNothingUntilTabReachesDownloadNow)
+{
+    openEditor(releaseAnswer("2027.01.001"));
+    checkNow();
+    ASSERT_NE(content().updateDialog, nullptr);
+    auto* offered = content().updateDialog.get();
+    ASSERT_TRUE(waitForKeyboard(*offered));
+    ASSERT_TRUE(mwtest::xdotool({ "key", "Return" }));
+    ASSERT_TRUE(testsupport::pumpMessagesUntil([&] { return content().updateDialog == nullptr; }, mwtest::effectWaitMs));
+    testsupport::pumpMessagesFor(200);
+    EXPECT_TRUE(opener.calls().isEmpty());
+
+    content().handleUpdateMenuResult(UpdateChecker::downloadItemId);
+    ASSERT_NE(content().updateDialog, nullptr);
+    auto& again = *content().updateDialog;
+    ASSERT_TRUE(waitForKeyboard(again));
+    auto* download = buttonOf(again, "DOWNLOAD NOW");
+    ASSERT_NE(download, nullptr);
+    ASSERT_TRUE(mwtest::xdotool({ "key", "Tab" }));
+    ASSERT_TRUE(testsupport::pumpMessagesUntil([&] { return download->hasKeyboardFocus(false); }, mwtest::effectWaitMs));
+    ASSERT_TRUE(mwtest::xdotool({ "key", "Return" }));
+    const auto calls = opener.waitForCall();
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].loadFileAsString(), "1\n" + juce::String(macAddress) + "\n");
+}
+
+// With no browser to start, "DOWNLOAD NOW" shows the address in a field that it can be copied
+// from; the field takes the keyboard, selects all of it and copies it, but cannot be changed.
+TEST_F(UpdateUi, DownloadNowWithoutABrowserShowsTheAddressToCopy)
+{
+    openEditor(releaseAnswer("2027.01.001"));
+    checkNow();
+    ASSERT_NE(content().updateDialog, nullptr);
+    auto* offered = content().updateDialog.get();
+    pathWithXdotoolAlone();
+    ASSERT_TRUE(mwtest::clickUntil(buttonOf(*offered, "DOWNLOAD NOW")->getScreenBounds().getCentre(),
+                                   [&] { return content().updateDialog.get() != offered && content().updateDialog != nullptr; }));
+
+    auto& shown = *content().updateDialog;
+    EXPECT_EQ(shown.getName(), "NO WEB BROWSER FOUND");
+    EXPECT_EQ(shown.getDescription(),
+              "NO WEB BROWSER FOUND. Copy this address into your web browser:");
+    EXPECT_EQ(shown.getAlertType(), juce::MessageBoxIconType::WarningIcon);
+    EXPECT_EQ(buttonsOf(shown), juce::StringArray { "OK=1/return/escape" });
+    auto* field = shown.getTextEditor("copy");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->getText(), juce::String(macAddress));
+    EXPECT_TRUE(field->isReadOnly());
+    EXPECT_TRUE(field->isShowing());
+    EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return buttonOf(shown, "OK")->hasKeyboardFocus(false); },
+                                               mwtest::effectWaitMs));
+    mwtest::saveTestImage(mwtest::grabScreen(shown.getScreenBounds()), "update-dialog-address-to-copy");
+
+    ASSERT_TRUE(waitForKeyboard(shown));
+    ASSERT_TRUE(mwtest::clickUntil(field->getScreenBounds().getCentre(), [&] { return field->hasKeyboardFocus(false); }));
+    EXPECT_EQ(field->getHighlightedText(), juce::String(macAddress));
+    juce::SystemClipboard::copyTextToClipboard("");
+    ASSERT_TRUE(mwtest::xdotool({ "key", "ctrl+c" }));
+    EXPECT_TRUE(testsupport::pumpMessagesUntil([] { return juce::SystemClipboard::getTextFromClipboard() == juce::String(macAddress); },
+                                               mwtest::effectWaitMs));
+    ASSERT_TRUE(mwtest::xdotool({ "type", "x" }));
+    testsupport::pumpMessagesFor(100);
+    EXPECT_EQ(field->getText(), juce::String(macAddress));
+
+    dismissDialog("OK");
+    EXPECT_EQ(alertWindowsOnDesktop(), 0);
+    EXPECT_TRUE(opener.calls().isEmpty());
 }
 
 TEST_F(UpdateUi, TopBarShowsTheDotWhileANewerVersionIsKnown)
