@@ -216,10 +216,11 @@ void MottleweftEditorContent::presentDialog(DialogSlot slot, std::unique_ptr<juc
     this->*slot = std::move(dialog);
 
     // The keyboard starts on the button that closes the dialog without acting (result 0), ahead of
-    // the others, so that Return alone never deletes or downloads; Tab moves on to the others.
+    // the others, so that Return alone never deletes or downloads; Tab moves on to the others. A
+    // field put first (focus order 1) still comes before it.
     for (auto* child : shown.getChildren())
         if (auto* button = dynamic_cast<juce::TextButton*>(child))
-            button->setExplicitFocusOrder(button->getCommandID() == 0 ? 1 : 2);
+            button->setExplicitFocusOrder(button->getCommandID() == 0 ? 2 : 3);
 
     // A dialog replaced in its slot is deleted, and the framework then ends its modal state with
     // result 0; the weak reference to the dialog keeps that late callback from closing its successor.

@@ -220,10 +220,11 @@ public:
     using DialogResult = std::function<void(MottleweftEditorContent&, juce::AlertWindow&, int result)>;
 
     // Puts dialog into slot (deleting a dialog still there), shows it modally with the keyboard
-    // focus on its button of result 0 (Cancel, LATER; with one button, that one), unless a field
-    // comes first in its focus order, and centres it on the content. Once it closes, and only while the content exists and
-    // the slot still holds this dialog, the slot lets go of it and onResult runs with the dialog's
-    // result; the dialog is deleted after onResult, which can still read it. Message thread.
+    // focus on its button of result 0 (Cancel, LATER; with one button, that one), or on a field of
+    // explicit focus order 1 where it has one, and centres it on the content. Once it closes, and
+    // only while the content exists and the slot still holds this dialog, the slot lets go of it
+    // and onResult runs with the dialog's result; the dialog is deleted after onResult, which can
+    // still read it. Message thread.
     void presentDialog(DialogSlot slot, std::unique_ptr<juce::AlertWindow> dialog, DialogResult onResult);
 
     // Fills the preset box with the presets folder's names (item id = index in the sorted list + 1)
