@@ -72,6 +72,8 @@ void MottleweftEditorContent::showUpdatePrompt(const UpdatePrompt& prompt)
         auto& field = *window->getTextEditor(copyFieldName);
         field.setReadOnly(true);
         field.applyFontToAllText(lookAndFeel.getAlertWindowMessageFont());
+        // A long address shows from its start.
+        field.setCaretPosition(0);
     }
 
     for (const auto& button : prompt.buttons)

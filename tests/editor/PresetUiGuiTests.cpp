@@ -507,7 +507,9 @@ TEST_F(PresetUi, ReturnInTheDeleteDialogKeepsThePresetUntilTabReachesDelete)
 
     dialog = dialogFrom(content().deleteButton);
     ASSERT_NE(dialog, nullptr);
+    cancelButton = dialogButton(*dialog, "Cancel");
     auto* deleteButton = dialogButton(*dialog, "Delete");
+    ASSERT_TRUE(pumpMessagesUntil([&] { return cancelButton->hasKeyboardFocus(false); }, mwtest::effectWaitMs));
     ASSERT_TRUE(pressKey("Tab"));
     ASSERT_TRUE(pumpMessagesUntil([&] { return deleteButton->hasKeyboardFocus(false); }, mwtest::effectWaitMs));
     EXPECT_TRUE(file.existsAsFile());

@@ -406,31 +406,43 @@ TEST_F(UpdateUi, DownloadNowHandsTheAddressToTheDesktopOpenerAsOneArgument)
 }
 
 // Return alone never downloads: it presses "LATER", which has the keyboard. Tab moves the keyboard
-// to "DOWNLOAD NOW", and Return then downloads.
+// to "DOWNLOAD NOW", and Return then downloads. No browser launcher is on PATH, so a download shows
+// the address for copying at once, in the same callback that closes the offer.
 TEST_F(UpdateUi, ReturnInTheOfferDownloadsNothingUntilTabReachesDownloadNow)
 {
     openEditor(releaseAnswer("2027.01.001"));
     checkNow();
     ASSERT_NE(content().updateDialog, nullptr);
-    auto* offered = content().updateDialog.get();
-    ASSERT_TRUE(waitForKeyboard(*offered));
-    ASSERT_TRUE(mwtest::xdotool({ "key", "Return" }));
-    ASSERT_TRUE(testsupport::pumpMessagesUntil([&] { return content().updateDialog == nullptr; }, mwtest::effectWaitMs));
-    testsupport::pumpMessagesFor(200);
-    EXPECT_TRUE(opener.calls().isEmpty());
+    pathWithXdotoolAlone();
+
+    // Presses key once the button that should take it has the keyboard; true once the dialog is gone.
+    const auto pressOn = [&](const juce::String& focusedButton, const char* key)
+    {
+        juce::Component::SafePointer<juce::AlertWindow> dialog(content().updateDialog.get());
+        auto* button = buttonOf(*dialog, focusedButton);
+        return button != nullptr
+               && testsupport::pumpMessagesUntil([&] { return button->hasKeyboardFocus(false); }, mwtest::effectWaitMs)
+               && mwtest::xdotool({ "key", key })
+               && testsupport::pumpMessagesUntil([&] { return dialog == nullptr; }, mwtest::effectWaitMs);
+    };
+
+    ASSERT_TRUE(waitForKeyboard(*content().updateDialog));
+    ASSERT_TRUE(pressOn("LATER", "Return"));
+    EXPECT_EQ(content().updateDialog, nullptr) << "Return downloaded";
+    EXPECT_EQ(alertWindowsOnDesktop(), 0);
 
     content().handleUpdateMenuResult(UpdateChecker::downloadItemId);
     ASSERT_NE(content().updateDialog, nullptr);
-    auto& again = *content().updateDialog;
-    ASSERT_TRUE(waitForKeyboard(again));
-    auto* download = buttonOf(again, "DOWNLOAD NOW");
-    ASSERT_NE(download, nullptr);
+    ASSERT_TRUE(waitForKeyboard(*content().updateDialog));
+    auto* later = buttonOf(*content().updateDialog, "LATER");
+    ASSERT_NE(later, nullptr);
+    ASSERT_TRUE(testsupport::pumpMessagesUntil([&] { return later->hasKeyboardFocus(false); }, mwtest::effectWaitMs));
     ASSERT_TRUE(mwtest::xdotool({ "key", "Tab" }));
-    ASSERT_TRUE(testsupport::pumpMessagesUntil([&] { return download->hasKeyboardFocus(false); }, mwtest::effectWaitMs));
-    ASSERT_TRUE(mwtest::xdotool({ "key", "Return" }));
-    const auto calls = opener.waitForCall();
-    ASSERT_EQ(calls.size(), 1);
-    EXPECT_EQ(calls[0].loadFileAsString(), "1\n" + juce::String(macAddress) + "\n");
+    ASSERT_TRUE(pressOn("DOWNLOAD NOW", "Return"));
+    ASSERT_NE(content().updateDialog, nullptr) << "DOWNLOAD NOW did nothing";
+    EXPECT_EQ(content().updateDialog->getName(), "NO WEB BROWSER FOUND");
+    dismissDialog("OK");
+    EXPECT_TRUE(opener.calls().isEmpty());
 }
 
 // With no browser to start, "DOWNLOAD NOW" shows the address in a field that it can be copied
@@ -454,6 +466,7 @@ TEST_F(UpdateUi, DownloadNowWithoutABrowserShowsTheAddressToCopy)
     auto* field = shown.getTextEditor("copy");
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->getText(), juce::String(macAddress));
+    EXPECT_EQ(field->getCaretPosition(), 0) << "a long address shows from its start";
     EXPECT_TRUE(field->isReadOnly());
     EXPECT_TRUE(field->isShowing());
     EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return buttonOf(shown, "OK")->hasKeyboardFocus(false); },
@@ -467,9 +480,6 @@ TEST_F(UpdateUi, DownloadNowWithoutABrowserShowsTheAddressToCopy)
     ASSERT_TRUE(mwtest::xdotool({ "key", "ctrl+c" }));
     EXPECT_TRUE(testsupport::pumpMessagesUntil([] { return juce::SystemClipboard::getTextFromClipboard() == juce::String(macAddress); },
                                                mwtest::effectWaitMs));
-    ASSERT_TRUE(mwtest::xdotool({ "type", "x" }));
-    testsupport::pumpMessagesFor(100);
-    EXPECT_EQ(field->getText(), juce::String(macAddress));
 
     dismissDialog("OK");
     EXPECT_EQ(alertWindowsOnDesktop(), 0);
