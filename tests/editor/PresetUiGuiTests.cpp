@@ -10,6 +10,7 @@
 #include "PresetFixture.h"
 #include "editor/PluginEditor.h"
 #include "editor/PresetTexts.h"
+#include "editor/support/DialogKeyboard.h"
 #include "editor/support/EditorAccess.h"
 #include "editor/support/LiveDisplay.h"
 #include "support/FileSizeLimit.h"
@@ -497,19 +498,17 @@ TEST_F(PresetUi, ReturnInTheDeleteDialogKeepsThePresetUntilTabReachesDelete)
 
     auto* dialog = dialogFrom(content().deleteButton);
     ASSERT_NE(dialog, nullptr);
-    // JUCE hands the focus back to it once it has heard that the window has the keyboard.
-    auto* cancelButton = dialogButton(*dialog, "Cancel");
-    ASSERT_TRUE(pumpMessagesUntil([&] { return cancelButton->hasKeyboardFocus(false); }, mwtest::effectWaitMs));
+    // JUCE hands the focus to a button once it has heard that the window has the keyboard.
+    EXPECT_EQ(mwtest::focusedButtonOf(*dialog), presetTexts::cancelButton);
     ASSERT_TRUE(pressKey("Return"));
     ASSERT_TRUE(allDialogsClosed());
-    EXPECT_TRUE(file.existsAsFile());
+    EXPECT_TRUE(file.existsAsFile()) << "Return deleted the preset";
     EXPECT_EQ(box().getText(), "a");
 
     dialog = dialogFrom(content().deleteButton);
     ASSERT_NE(dialog, nullptr);
-    cancelButton = dialogButton(*dialog, "Cancel");
-    auto* deleteButton = dialogButton(*dialog, "Delete");
-    ASSERT_TRUE(pumpMessagesUntil([&] { return cancelButton->hasKeyboardFocus(false); }, mwtest::effectWaitMs));
+    ASSERT_EQ(mwtest::focusedButtonOf(*dialog), presetTexts::cancelButton);
+    auto* deleteButton = dialogButton(*dialog, presetTexts::deleteButton);
     ASSERT_TRUE(pressKey("Tab"));
     ASSERT_TRUE(pumpMessagesUntil([&] { return deleteButton->hasKeyboardFocus(false); }, mwtest::effectWaitMs));
     EXPECT_TRUE(file.existsAsFile());

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/PluginEditor.h"
+#include "editor/support/DialogKeyboard.h"
 #include "editor/support/EditorAccess.h"
 #include "editor/support/EditorUserFiles.h"
 #include "editor/support/FakeDesktopOpener.h"
@@ -264,10 +265,7 @@ TEST_F(UpdateUi, EachResultOfACheckFromTheMenuShowsItsDialog)
         EXPECT_EQ(dialog.getAlertType(), testCase.icon);
         EXPECT_EQ(buttonsOf(dialog), testCase.buttons);
         // The keyboard is on the choice that does nothing: "LATER", or the only button.
-        auto* safe = buttonOf(dialog, testCase.buttons.size() == 1 ? "OK" : "LATER");
-        ASSERT_NE(safe, nullptr);
-        // JUCE hands the focus back to it once it has heard that the window has the keyboard.
-        EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return safe->hasKeyboardFocus(false); }, mwtest::effectWaitMs));
+        EXPECT_EQ(mwtest::focusedButtonOf(dialog), testCase.buttons.size() == 1 ? "OK" : "LATER");
 
         auto* notes = content().updateDialogBody.get();
         if (testCase.notes == nullptr)
@@ -415,30 +413,29 @@ TEST_F(UpdateUi, ReturnInTheOfferDownloadsNothingUntilTabReachesDownloadNow)
     ASSERT_NE(content().updateDialog, nullptr);
     pathWithXdotoolAlone();
 
-    // Presses key once the button that should take it has the keyboard; true once the dialog is gone.
-    const auto pressOn = [&](const juce::String& focusedButton, const char* key)
+    // Presses Return; true once the dialog is gone.
+    const auto pressReturn = [&]
     {
         juce::Component::SafePointer<juce::AlertWindow> dialog(content().updateDialog.get());
-        auto* button = buttonOf(*dialog, focusedButton);
-        return button != nullptr
-               && testsupport::pumpMessagesUntil([&] { return button->hasKeyboardFocus(false); }, mwtest::effectWaitMs)
-               && mwtest::xdotool({ "key", key })
+        return mwtest::xdotool({ "key", "Return" })
                && testsupport::pumpMessagesUntil([&] { return dialog == nullptr; }, mwtest::effectWaitMs);
     };
 
     ASSERT_TRUE(waitForKeyboard(*content().updateDialog));
-    ASSERT_TRUE(pressOn("LATER", "Return"));
+    EXPECT_EQ(mwtest::focusedButtonOf(*content().updateDialog), "LATER");
+    ASSERT_TRUE(pressReturn());
     EXPECT_EQ(content().updateDialog, nullptr) << "Return downloaded";
     EXPECT_EQ(alertWindowsOnDesktop(), 0);
 
     content().handleUpdateMenuResult(UpdateChecker::downloadItemId);
     ASSERT_NE(content().updateDialog, nullptr);
     ASSERT_TRUE(waitForKeyboard(*content().updateDialog));
-    auto* later = buttonOf(*content().updateDialog, "LATER");
-    ASSERT_NE(later, nullptr);
-    ASSERT_TRUE(testsupport::pumpMessagesUntil([&] { return later->hasKeyboardFocus(false); }, mwtest::effectWaitMs));
+    ASSERT_EQ(mwtest::focusedButtonOf(*content().updateDialog), "LATER");
+    auto* download = buttonOf(*content().updateDialog, "DOWNLOAD NOW");
+    ASSERT_NE(download, nullptr);
     ASSERT_TRUE(mwtest::xdotool({ "key", "Tab" }));
-    ASSERT_TRUE(pressOn("DOWNLOAD NOW", "Return"));
+    ASSERT_TRUE(testsupport::pumpMessagesUntil([&] { return download->hasKeyboardFocus(false); }, mwtest::effectWaitMs));
+    ASSERT_TRUE(pressReturn());
     ASSERT_NE(content().updateDialog, nullptr) << "DOWNLOAD NOW did nothing";
     EXPECT_EQ(content().updateDialog->getName(), "NO WEB BROWSER FOUND");
     dismissDialog("OK");
@@ -469,8 +466,7 @@ TEST_F(UpdateUi, DownloadNowWithoutABrowserShowsTheAddressToCopy)
     EXPECT_EQ(field->getCaretPosition(), 0) << "a long address shows from its start";
     EXPECT_TRUE(field->isReadOnly());
     EXPECT_TRUE(field->isShowing());
-    EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return buttonOf(shown, "OK")->hasKeyboardFocus(false); },
-                                               mwtest::effectWaitMs));
+    EXPECT_EQ(mwtest::focusedButtonOf(shown), "OK");
     mwtest::saveTestImage(mwtest::grabScreen(shown.getScreenBounds()), "update-dialog-address-to-copy");
 
     ASSERT_TRUE(waitForKeyboard(shown));
