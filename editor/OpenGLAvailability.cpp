@@ -3,8 +3,17 @@
 
 #include "editor/OpenGLAvailability.h"
 
+bool mwNamesSoftwareRasteriser(const juce::String& renderer)
+{
+    for (const auto* name : { "llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader" })
+        if (renderer.containsIgnoreCase(name))
+            return true;
+    return false;
+}
+
 #if JUCE_LINUX || JUCE_BSD
  #include <GL/glx.h>
+ #include <GL/glxext.h>
 
 bool mwOpenGLAvailable(const juce::OpenGLPixelFormat& format)
 {
@@ -41,9 +50,46 @@ bool mwOpenGLAvailable(const juce::OpenGLPixelFormat& format)
     return configs != nullptr && count > 0;
 }
 
+bool mwOpenGLAccelerated()
+{
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    if (display == nullptr)
+        return false;
+
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    int errorBase = 0, eventBase = 0;
+    if (glXQueryExtension(display, &errorBase, &eventBase) == False)
+        return false;
+
+    const auto screen = juce::X11Symbols::getInstance()->xDefaultScreen(display);
+    const auto* extensions = glXQueryExtensionsString(display, screen);
+    if (extensions == nullptr
+        || !juce::StringArray::fromTokens(extensions, " ", "").contains("GLX_MESA_query_renderer"))
+        return true;
+
+    const auto lookUp = [](const char* name) { return glXGetProcAddressARB((const GLubyte*) name); };
+    const auto queryInteger = (PFNGLXQUERYRENDERERINTEGERMESAPROC) lookUp("glXQueryRendererIntegerMESA");
+    const auto queryString = (PFNGLXQUERYRENDERERSTRINGMESAPROC) lookUp("glXQueryRendererStringMESA");
+
+    unsigned int accelerated = 1;
+    if (queryInteger != nullptr
+        && queryInteger(display, screen, 0, GLX_RENDERER_ACCELERATED_MESA, &accelerated) != False
+        && accelerated == 0)
+        return false;
+
+    const auto* device = queryString != nullptr ? queryString(display, screen, 0, GLX_RENDERER_DEVICE_ID_MESA)
+                                                : nullptr;
+    return device == nullptr || !mwNamesSoftwareRasteriser(device);
+}
+
 #else
 
 bool mwOpenGLAvailable(const juce::OpenGLPixelFormat&)
+{
+    return true;
+}
+
+bool mwOpenGLAccelerated()
 {
     return true;
 }

@@ -7,3 +7,13 @@
 // ends the host with an X error when it has none (a remote or virtual display without GLX), so the
 // editor then draws in software instead. Elsewhere always true. Message thread.
 bool mwOpenGLAvailable(const juce::OpenGLPixelFormat& format);
+
+// Whether the display's OpenGL renders on graphics hardware. On Linux, Mesa answers through
+// GLX_MESA_query_renderer: a renderer it reports as unaccelerated, or whose device name names a
+// software rasteriser, is not. Drivers without that query (NVIDIA's own) are hardware. Elsewhere
+// always true. Message thread.
+bool mwOpenGLAccelerated();
+
+// Whether an OpenGL renderer's name (GL_RENDERER, Mesa's device name) is that of a rasteriser that
+// runs on the CPU: Mesa's llvmpipe, softpipe and swrast, or SwiftShader. Any thread.
+bool mwNamesSoftwareRasteriser(const juce::String& renderer);

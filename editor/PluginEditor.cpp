@@ -41,8 +41,10 @@ MottleweftAudioProcessorEditor::MottleweftAudioProcessorEditor(MottleweftAudioPr
       resizeCorner(this, &windowConstrainer)
 {
     setOpaque(true);
-    // Without a usable OpenGL the window draws in software.
-    if (mwOpenGLAvailable(juce::OpenGLPixelFormat()))
+    // Without a usable OpenGL the window draws in software, and so it does where OpenGL itself
+    // runs on the CPU (virtual machines, remote desktops, Xvfb): there every frame redraws the whole
+    // window, where JUCE's own drawing redraws only what changed.
+    if (mwOpenGLAvailable(juce::OpenGLPixelFormat()) && mwOpenGLAccelerated())
         openGLContext.attachTo(*this);
     setWantsKeyboardFocus(true);
 

@@ -18,7 +18,7 @@ public:
 // in a design 900 units wide and scaled uniformly to the window's width (450 to 1800 pixels). The
 // height follows from the width and the open sections, capped to the display. The scale is kept in
 // the processor's tree and the settings file, so the next window opens at the same size. It draws
-// through OpenGL where the display offers it, else in software. The End key without modifiers
+// through OpenGL where the display offers it in hardware, else in software. The End key without modifiers
 // requests a panic. Message thread only.
 class MottleweftAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
 {

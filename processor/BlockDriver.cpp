@@ -82,6 +82,9 @@ void MottleweftAudioProcessor::prepareToPlay(double sampleRate, int maximumExpec
 
         lfoOnAmount[band] = params.lfoOn[band]->get() ? 1.0f : 0.0f;
     }
+
+    if (hostValuePublisher != nullptr)
+        hostValuePublisher->publishAll();
 }
 
 void MottleweftAudioProcessor::silenceAll() noexcept

@@ -16,6 +16,9 @@ MottleweftAudioProcessor::MottleweftAudioProcessor()
     midiLearn.openMidiInputs();
 
     uiSettings.copyLayoutKeysInto(apvts.state);
+
+    if (wrapperType == wrapperType_LV2)
+        hostValuePublisher = std::make_unique<HostValuePublisher>(*this);
 }
 
 void MottleweftAudioProcessor::reseedForTesting(std::uint32_t seed) noexcept

@@ -10,6 +10,7 @@
 #include "processor/BandLfo.h"
 #include "processor/GlobalUiSettings.h"
 #include "processor/GranularEngine.h"
+#include "processor/HostValuePublisher.h"
 #include "processor/MidiLearnManager.h"
 #include "processor/ParameterPointers.h"
 #include "processor/SpectrumFifo.h"
@@ -130,6 +131,10 @@ private:
     // Set by prepareToPlay: the work buffers' channel count (at least 2) and the sample rate in Hz.
     int preparedChannels = 0;
     double preparedSampleRate = 44100.0;
+
+    // The LV2 build's report of every parameter's value to the host, after each preparation and
+    // each restored state; null in the other formats, whose hosts read the values themselves.
+    std::unique_ptr<HostValuePublisher> hostValuePublisher;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MottleweftAudioProcessor)
 };

@@ -47,4 +47,7 @@ void MottleweftAudioProcessor::setStateInformation(const void* data, int sizeInB
     // Under the tree's lock: the new tree becomes the parameter tree and the undo history is
     // cleared.
     apvts.replaceState(tree);
+
+    if (hostValuePublisher != nullptr)
+        hostValuePublisher->publishAll();
 }

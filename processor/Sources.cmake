@@ -4,6 +4,7 @@ target_sources(Mottleweft PRIVATE
     processor/BlockDriver.cpp
     processor/GlobalUiSettings.cpp
     processor/GranularEngine.cpp
+    processor/HostValuePublisher.cpp
     processor/MidiLearnManager.cpp
     processor/MidiMapFile.cpp
     processor/ParameterLayout.cpp

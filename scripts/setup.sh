@@ -12,6 +12,8 @@ packages=(
     libxcursor-dev libxext-dev libgl1-mesa-dev
     libmbedtls-dev picojson-dev fonts-dejavu-core
     googletest libgtest-dev libbenchmark-dev
+    # liblilv-dev: the LV2 host library of Ardour, jalv and Carla, for the LV2 host test.
+    liblilv-dev
     # libgl1-mesa-dri: Mesa's software OpenGL, so the editor's OpenGL path also runs on Xvfb.
     xvfb xauth openbox xdotool libgl1-mesa-dri openssl python3
 )

@@ -322,15 +322,20 @@ TEST_F(EditorWindow, APressAnywhereStartsANewUndoStep)
 
 TEST_F(EditorWindow, ScreenshotAtScaleOne)
 {
-    // The same test runs on a display without OpenGL, where the window must draw in software.
+    // The same test runs on a display without OpenGL, where the window must draw in software. The
+    // test display's OpenGL is Mesa's software renderer, where the window draws in software too;
+    // the test then attaches the window's OpenGL context itself, so that drawing through OpenGL,
+    // as on graphics hardware, is still seen.
     const auto withoutOpenGL =
         juce::SystemStats::getEnvironmentVariable("MOTTLEWEFT_EXPECT_NO_OPENGL", {}).isNotEmpty();
     ASSERT_EQ(mwOpenGLAvailable(juce::OpenGLPixelFormat()), !withoutOpenGL);
+    ASSERT_FALSE(mwOpenGLAccelerated());
 
     openEditor({ 10, 10 });
-    EXPECT_EQ(view->openGLContext.isAttached(), !withoutOpenGL);
+    EXPECT_FALSE(view->openGLContext.isAttached());
     if (!withoutOpenGL)
     {
+        view->openGLContext.attachTo(*editor);
         EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return view->openGLContext.getRawContext() != nullptr; }, 3000));
     }
     // Long enough for the first frames and for the framework's splash screen, were there one.
