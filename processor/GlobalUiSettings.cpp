@@ -1,5 +1,7 @@
 #include "processor/GlobalUiSettings.h"
 
+#include "processor/NumberText.h"
+
 GlobalUiSettings::GlobalUiSettings()
 {
     keys.add({ "uiScale", 0 });
@@ -49,10 +51,12 @@ void GlobalUiSettings::copyLayoutKeysInto(juce::ValueTree& tree) const
         if (!propertiesFile->containsKey(key.name))
             continue;
 
+        // A floating-point number is read without the framework's reader, which overflows on some.
         if (key.isInt != 0)
             tree.setProperty(key.name, propertiesFile->getIntValue(key.name, 0), nullptr);
         else
-            tree.setProperty(key.name, propertiesFile->getDoubleValue(key.name, 0.0), nullptr);
+            tree.setProperty(key.name, mottleweft::numberText::readDouble(propertiesFile->getValue(key.name)),
+                             nullptr);
     }
 }
 

@@ -12,8 +12,10 @@
 // Where the system loader can pick among versions of a function by the processor it runs on, the
 // grain lanes also come compiled for AVX2, whose wider registers shape twice the lanes at once.
 // The arithmetic is the same in either version. ThreadSanitizer's runtime is not up yet when the
-// loader asks which version to take, so its builds keep the one.
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__) && !defined(__SANITIZE_THREAD__)
+// loader asks which version to take, so its builds keep the one. Clang takes versions only of
+// plain functions, not of the member template that the lanes are, so its builds keep the one too.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__) \
+    && !defined(__SANITIZE_THREAD__)
     #define MOTTLEWEFT_WIDE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
     #define MOTTLEWEFT_WIDE_VECTOR_CLONES

@@ -1,3 +1,4 @@
+#include "processor/HostSafeParameter.h"
 #include "processor/PluginProcessor.h"
 
 namespace
@@ -21,21 +22,21 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter(Kind kind, const juce:
     switch (kind)
     {
         case Kind::Float:
-            return std::make_unique<juce::AudioParameterFloat>(
+            return std::make_unique<mottleweft::HostSafeFloat>(
                 parameterId, name, juce::NormalisableRange<float>(start, end, interval, skew, false),
                 defaultValue);
         case Kind::Bool:
-            return std::make_unique<juce::AudioParameterBool>(parameterId, name, defaultValue >= 0.5f);
+            return std::make_unique<mottleweft::HostSafeBool>(parameterId, name, defaultValue >= 0.5f);
         case Kind::Int:
-            return std::make_unique<juce::AudioParameterInt>(parameterId, name, (int) start, (int) end,
-                                                             (int) defaultValue);
+            return std::make_unique<mottleweft::HostSafeInt>(parameterId, name, (int) start, (int) end,
+                                                              (int) defaultValue);
         case Kind::Choice:
         {
             juce::StringArray shapes;
             for (auto* shape : mottleweft::lfoShapeNames)
                 shapes.add(shape);
-            return std::make_unique<juce::AudioParameterChoice>(parameterId, name, shapes,
-                                                                (int) defaultValue);
+            return std::make_unique<mottleweft::HostSafeChoice>(parameterId, name, shapes,
+                                                                 (int) defaultValue);
         }
     }
 

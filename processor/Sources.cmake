@@ -7,10 +7,12 @@ target_sources(Mottleweft PRIVATE
     processor/HostValuePublisher.cpp
     processor/MidiLearnManager.cpp
     processor/MidiMapFile.cpp
+    processor/NumberText.cpp
     processor/ParameterLayout.cpp
     processor/PluginProcessor.cpp
     processor/ProcessorState.cpp
     processor/StateSanitizer.cpp
     processor/StateTree.cpp
+    processor/WellFormedUtf8.cpp
     processor/XmlFile.cpp
     processor/XmlText.cpp)

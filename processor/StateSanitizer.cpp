@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "processor/NumberText.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StateTree.h"
 
@@ -63,9 +64,17 @@ void migrateLegacyCrossovers(juce::ValueTree& tree)
             tree.removeChild(child, nullptr);
 }
 
+// Whether the framework's own conversion to a number, through which the parameter tree and the
+// editor read these properties, may be given the property.
+bool safeForFramework(const juce::var& property)
+{
+    return !property.isString() || mottleweft::numberText::frameworkReadsSafely(property.toString());
+}
+
 // Gives every child without a value the default of its parameter. The framework binds a parameter
 // to every child carrying its id, whatever the child's type, so a value that is not a finite number
-// is replaced on any such child: it must never reach a parameter.
+// is replaced on any such child: it must never reach a parameter. A value in text that the
+// framework's reader cannot take safely becomes the number it stands for.
 void fillValuelessChildren(juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& apvts)
 {
     for (auto child : tree)
@@ -75,9 +84,22 @@ void fillValuelessChildren(juce::ValueTree& tree, const juce::AudioProcessorValu
             continue;
 
         const bool hasValue = child.hasProperty(valueProperty);
-        if ((child.hasType(paramType) && !hasValue) || (hasValue && !finiteValue(child)))
+        const auto value = finiteValue(child);
+        if ((child.hasType(paramType) && !hasValue) || (hasValue && !value))
             child.setProperty(valueProperty, defaultValue(*parameter), nullptr);
+        else if (hasValue && !safeForFramework(child.getProperty(valueProperty)))
+            child.setProperty(valueProperty, *value, nullptr);
     }
+}
+
+// The scale that the editor reads from the tree, when its text is one that the framework's reader
+// cannot take safely, becomes the number it stands for.
+void repairScale(juce::ValueTree& tree)
+{
+    const juce::Identifier scale { "uiScale" };
+    const auto& stored = tree.getProperty(scale);
+    if (!safeForFramework(stored))
+        tree.setProperty(scale, mottleweft::numberText::readDouble(stored.toString()), nullptr);
 }
 
 } // namespace
@@ -122,6 +144,7 @@ void MottleweftAudioProcessor::sanitizeLoadedState(juce::ValueTree& tree,
     migrateLegacyDivParams(tree);
     migrateLegacyCrossovers(tree);
     fillValuelessChildren(tree, apvts);
+    repairScale(tree);
 
     if (fillMissing)
         mottleweft::stateTree::appendMissingParameters(tree, apvts, defaultValue);

@@ -1,6 +1,8 @@
 #include "processor/StateTree.h"
 
 #include <cmath>
+
+#include "processor/NumberText.h"
 #include <unordered_set>
 
 namespace mottleweft::stateTree
@@ -31,7 +33,9 @@ std::optional<double> finiteValue(const juce::ValueTree& child)
     if (!child.hasProperty(valueProperty))
         return std::nullopt;
 
-    const auto value = static_cast<double>(child.getProperty(valueProperty));
+    const auto& property = child.getProperty(valueProperty);
+    const auto value = property.isString() ? numberText::readDouble(property.toString())
+                                           : static_cast<double>(property);
     if (!std::isfinite(value))
         return std::nullopt;
     return value;

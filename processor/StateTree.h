@@ -18,9 +18,9 @@ inline const juce::Identifier valueProperty{ "value" };
 // there is none.
 juce::ValueTree findParam(const juce::ValueTree& tree, const juce::String& id);
 
-// The child's "value" read as a number (text as the number it begins with, else 0). Nothing when
-// the child is invalid, has no "value", or its value is not finite ("nan", "inf", "1e999"): such a
-// value counts as none.
+// The child's "value" read as a number (text as the number it begins with, else 0, read by
+// numberText::readDouble). Nothing when the child is invalid, has no "value", or its value is not
+// finite ("nan", "inf", "1e999"): such a value counts as none.
 std::optional<double> finiteValue(const juce::ValueTree& child);
 
 // Sets the value of the child for id, appending a new "PARAM" child with that id as the last child

@@ -1,6 +1,11 @@
 #include "processor/XmlText.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "processor/WellFormedUtf8.h"
 
 namespace mottleweft
 {
@@ -36,6 +41,13 @@ public:
         if (*p != '<' || !openingTag())
             return false;
 
+        // Inside an element the parser passes over blanks, comments and processing instructions in one
+        // go; when no tag follows them it goes back to read them as text, and at a processing
+        // instruction that reading ends before it has taken a single character, so the parser starts
+        // over at the same place for ever. So after an instruction, only blanks, comments, further
+        // instructions and then a tag may come.
+        bool afterInstruction = false;
+
         while (depth > 0)
         {
             const auto c = *p;
@@ -43,32 +55,40 @@ public:
             if (c == 0)
                 return false;
 
-            if (c == '&')
+            if (c != '<')
             {
-                if (!entity())
+                if (afterInstruction && !isBlank(c))
+                    return false;
+                if (c != '&')
+                    ++p;
+                else if (!entity())
                     return false;
             }
-            else if (c != '<')
-                ++p;
             else if (const auto skipped = skipCommentOrInstruction(); skipped != Skip::nothing)
             {
                 if (skipped == Skip::unterminated)
                     return false;
+                afterInstruction = afterInstruction || skipped == Skip::instruction;
             }
-            else if (startsWith("<![CDATA["))
+            else
             {
-                if (!skipPast(9, "]]>"))
-                    return false;
+                afterInstruction = false;
+
+                if (startsWith("<![CDATA["))
+                {
+                    if (!skipPast(9, "]]>"))
+                        return false;
+                }
+                else if (startsWith("</"))
+                {
+                    // The parser takes any closing tag as the end of the open element.
+                    if (!skipPast(2, ">"))
+                        return false;
+                    --depth;
+                }
+                else if (!openingTag())
+                    return false; // a document type or other declaration, or a malformed tag
             }
-            else if (startsWith("</"))
-            {
-                // The parser takes any closing tag as the end of the open element.
-                if (!skipPast(2, ">"))
-                    return false;
-                --depth;
-            }
-            else if (!openingTag())
-                return false; // a document type or other declaration, or a malformed tag
         }
 
         return true;
@@ -101,7 +121,8 @@ private:
     enum class Skip
     {
         nothing,
-        done,
+        comment,
+        instruction,
         unterminated
     };
 
@@ -109,9 +130,9 @@ private:
     Skip skipCommentOrInstruction() noexcept
     {
         if (startsWith("<!--"))
-            return skipPast(4, "-->") ? Skip::done : Skip::unterminated;
+            return skipPast(4, "-->") ? Skip::comment : Skip::unterminated;
         if (startsWith("<?"))
-            return skipPast(2, "?>") ? Skip::done : Skip::unterminated;
+            return skipPast(2, "?>") ? Skip::instruction : Skip::unterminated;
         return Skip::nothing;
     }
 
@@ -135,12 +156,35 @@ private:
         return true;
     }
 
+    // Notes the name that ends at p as one of the tag's attribute names. A value tree made from the
+    // element takes "base64:" off a name (its value is then binary), so such a name counts as the
+    // name without it.
+    void addAttributeName(juce::String::CharPointerType start)
+    {
+        std::string_view attributeName(start.getAddress(), (size_t) (p.getAddress() - start.getAddress()));
+        constexpr std::string_view binaryPrefix = "base64:";
+        if (attributeName.substr(0, binaryPrefix.size()) == binaryPrefix)
+            attributeName.remove_prefix(binaryPrefix.size());
+        attributeNames.push_back(attributeName);
+    }
+
+    // Whether the attribute names of the tag just read are all different. A value tree made from
+    // the element would hold a repeated name twice, read the first and write both, so that a saved
+    // state would not load again as it was.
+    bool attributeNamesDiffer()
+    {
+        std::sort(attributeNames.begin(), attributeNames.end());
+        return std::adjacent_find(attributeNames.begin(), attributeNames.end()) == attributeNames.end();
+    }
+
     // At '<': the name, the attributes, then "/>" or ">" (which opens one more level).
-    bool openingTag() noexcept
+    bool openingTag()
     {
         ++p;
         if (++elements > maxXmlElements || !name())
             return false;
+
+        attributeNames.clear();
 
         for (;;)
         {
@@ -149,17 +193,19 @@ private:
             if (startsWith("/>"))
             {
                 p += 2;
-                return true;
+                return attributeNamesDiffer();
             }
 
             if (*p == '>')
             {
                 ++p;
-                return ++depth <= maxXmlNesting;
+                return ++depth <= maxXmlNesting && attributeNamesDiffer();
             }
 
+            const auto nameStart = p;
             if (++attributes > maxXmlAttributes || !name())
                 return false;
+            addAttributeName(nameStart);
             skipBlanks();
             if (*p != '=')
                 return false;
@@ -238,6 +284,7 @@ private:
     }
 
     juce::String::CharPointerType p;
+    std::vector<std::string_view> attributeNames;
     int depth = 0;
     int elements = 0;
     int attributes = 0;
@@ -253,7 +300,7 @@ std::unique_ptr<juce::XmlElement> parseXmlText(const char* utf8, size_t numBytes
     const auto* end = static_cast<const char*>(std::memchr(utf8, 0, numBytes));
     const auto length = end != nullptr ? (size_t) (end - utf8) : numBytes;
 
-    if (length > maxXmlTextBytes || !juce::CharPointer_UTF8::isValidString(utf8, (int) length))
+    if (length > maxXmlTextBytes || !isWellFormedUtf8(utf8, length))
         return {};
 
     const auto text = juce::String::fromUTF8(utf8, (int) length);

@@ -28,12 +28,14 @@ inline constexpr int maxXmlAttributes = 4096;
 
 // Parses XML text that came from outside (a saved parameter tree, a map file): UTF-8, at most
 // numBytes long, ended earlier by a 0 byte. Returns null when the text holds no XML element, and
-// refuses unparsed (null) a text that is longer than maxXmlTextBytes, is not valid UTF-8, nests
+// refuses unparsed (null) a text that is longer than maxXmlTextBytes, is not well-formed UTF-8, nests
 // elements deeper than maxXmlNesting, has more elements or attributes than maxXmlElements or
 // maxXmlAttributes, carries a document type declaration or an entity other than the five XML names
-// and character references, or has a malformed tag. The framework's parser recurses once per
-// nesting level, expands declared entities recursively and steps past the end of a cut UTF-8
-// sequence, so such text must never reach it. Any thread.
+// and character references, has a malformed tag or one that names an attribute twice, or follows a
+// processing instruction inside an element by anything but blanks, comments and a tag. The
+// framework's parser recurses once per nesting level, expands declared entities recursively, steps
+// past the end of a cut UTF-8 sequence and loops for ever on text after an instruction, so such text
+// must never reach it. Any thread.
 std::unique_ptr<juce::XmlElement> parseXmlText(const char* utf8, size_t numBytes);
 
 // The same for text already in a string. Any thread.

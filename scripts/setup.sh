@@ -14,6 +14,8 @@ packages=(
     googletest libgtest-dev libbenchmark-dev
     # liblilv-dev: the LV2 host library of Ardour, jalv and Carla, for the LV2 host test.
     liblilv-dev
+    # clang with libFuzzer and the sanitizers' runtimes, for the fuzz targets (scripts/fuzz.sh).
+    clang-14 libclang-rt-14-dev
     # libgl1-mesa-dri: Mesa's software OpenGL, so the editor's OpenGL path also runs on Xvfb.
     xvfb xauth openbox xdotool libgl1-mesa-dri openssl python3
 )

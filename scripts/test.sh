@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Mottleweft with its tests and runs every test: the normal build first, then the test
-# programs that also run under AddressSanitizer and ThreadSanitizer. Each test run gets its own
-# virtual X display with a window manager (scripts/with-xvfb.sh) for the tests that open windows.
+# programs that also run under AddressSanitizer and ThreadSanitizer, then every fuzz target for 20 s
+# (scripts/fuzz.sh). Each test run gets its own virtual X display with a window manager
+# (scripts/with-xvfb.sh) for the tests that open windows.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -35,3 +36,6 @@ for sanitizer in address thread; do
     # ends, and JUCE 7.0.5 never frees its OpenGL window's visual, which LeakSanitizer would report.
     MOTTLEWEFT_XVFB_ARGS="-extension GLX" run_tests "$sbuild" -L "$sanitizer"
 done
+
+# The fuzz targets, built with clang in a folder of their own, 20 s each.
+"$root/scripts/fuzz.sh" 20

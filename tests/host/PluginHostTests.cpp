@@ -3,9 +3,11 @@
 // VST3 build's editor in a window on the X display (scripts/with-xvfb.sh).
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -225,6 +227,78 @@ TEST_P(PluginHostTest, StateSavedFromOneInstanceRestoresIntoAnother)
             ++checked;
         }
     EXPECT_EQ(checked, 244);
+}
+
+// A careless host: every one of the plug-in's parameters in turn set to values that are no
+// numbers or lie beyond 0 to 1, a block processed after each. A NaN leaves the parameter as it was,
+// so the saved state does not change; nothing reaches the signal path.
+TEST_P(PluginHostTest, ValuesThatAreNoNumbersOrOutOfRangeNeverReachTheSignalPath)
+{
+    const auto table = expected::hostOrder();
+    std::map<juce::String, size_t> hostIndexByName;
+    for (size_t index = 0; index < table.size(); ++index)
+        hostIndexByName[table[index].name] = index;
+
+    auto plugin = load();
+    ASSERT_NE(plugin, nullptr);
+    plugin->setPlayConfigDetails(2, 2, 48000.0, 512);
+    plugin->prepareToPlay(48000.0, 512);
+
+    std::vector<juce::AudioProcessorParameter*> ownParameters;
+    for (auto* parameter : plugin->getParameters())
+    {
+        const auto found = hostIndexByName.find(parameter->getName(1024));
+        if (found == hostIndexByName.end())
+            continue;
+        const auto& row = table[found->second].row;
+        parameter->setValue(hostValue(GetParam(), row, expected::distinctLegalValue(row, found->second)));
+        ownParameters.push_back(parameter);
+    }
+    ASSERT_EQ(ownParameters.size(), 244u);
+
+    juce::AudioBuffer<float> buffer(2, 512);
+    int blockCount = 0;
+    const auto processedFinite = [&]
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample(channel, i, 0.5f * std::sin(0.05f * (float) (blockCount * 512 + i)));
+        ++blockCount;
+        juce::MidiBuffer midi;
+        plugin->processBlock(buffer, midi);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                if (!std::isfinite(buffer.getSample(channel, i)))
+                    return false;
+        return true;
+    };
+
+    ASSERT_TRUE(processedFinite());
+    juce::MemoryBlock before;
+    plugin->getStateInformation(before);
+
+    for (auto* parameter : ownParameters)
+    {
+        SCOPED_TRACE(parameter->getName(1024) + " set to NaN");
+        parameter->setValue(std::numeric_limits<float>::quiet_NaN());
+        ASSERT_TRUE(processedFinite());
+    }
+
+    juce::MemoryBlock after;
+    plugin->getStateInformation(after);
+    EXPECT_TRUE(after == before) << "a NaN changed the state";
+
+    constexpr auto infinity = std::numeric_limits<float>::infinity();
+    for (const float value : { infinity, -infinity, -0.5f, 1.5f })
+        for (auto* parameter : ownParameters)
+        {
+            SCOPED_TRACE(parameter->getName(1024) + " set to " + juce::String(value));
+            parameter->setValue(value);
+            ASSERT_TRUE(processedFinite());
+        }
+
+    plugin->releaseResources();
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PluginHostTest, testing::Values(Format::vst3, Format::lv2), formatName);

@@ -2,6 +2,7 @@
 // that are not numbers, and the parameters a preset lacks.
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,36 @@ TEST_F(StateSanitizer, ValuelessAndNonFiniteChildrenGetTheirParametersDefault)
                                          "lfoM_gph2=1.0", "bandGain1=500", "masterOut=0.0", "dryIn=0.0",
                                          "masterMix=1.0", "grainSize0=80.0", "lfoRate0=abc",
                                          "noSuchParameter=nan", "Meta:gateDepth0=1.0", "Meta:gateDepth1" }));
+}
+
+// The framework's number reader overflows on such texts; what reads them afterwards (the parameter
+// tree, the editor's scale) must be given the number instead. Values of ordinary text, and
+// properties nothing reads as floating-point numbers, stay as they are.
+TEST_F(StateSanitizer, NumbersTheFrameworkCannotReadBecomeTheNumbersTheyStandFor)
+{
+    auto tree = treeOf({ { "bandGain1", "1e-99999999999" },
+                         { "masterOut", "-1e99999999999" },
+                         { "bandGain2", "2.5e0000000001" },
+                         { "lfoRate0", " 7.5 Hz" },
+                         { "noSuchParameter", "1e99999999999" } });
+    tree.appendChild(juce::ValueTree("Meta", { { "id", "gateDepth0" }, { "value", "5e-99999999999" } }),
+                     nullptr);
+    tree.setProperty("uiScale", "1e99999999999", nullptr);
+    tree.setProperty("uiGateExpanded", "1e99999999999", nullptr);
+    tree.setProperty("note", "1e99999999999", nullptr);
+
+    sanitize(tree);
+
+    EXPECT_EQ(listOf(tree),
+              (std::vector<std::string>{ "bandGain1=0.0", "masterOut=0.0", "bandGain2=2.5e0000000001",
+                                         "lfoRate0= 7.5 Hz", "noSuchParameter=1e99999999999",
+                                         "Meta:gateDepth0=0.0" }));
+
+    const auto& scale = tree.getProperty("uiScale");
+    EXPECT_TRUE(scale.isDouble() && std::isinf((double) scale));
+    // Section flags are read as integers, which the framework reads with the C library's atoi.
+    EXPECT_EQ(tree.getProperty("uiGateExpanded").toString(), "1e99999999999");
+    EXPECT_EQ(tree.getProperty("note").toString(), "1e99999999999");
 }
 
 TEST_F(StateSanitizer, MissingParametersAreAppendedOnlyForPresetsInHostOrder)

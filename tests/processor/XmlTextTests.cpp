@@ -117,6 +117,57 @@ TEST(XmlText, RefusesMoreElementsOrAttributesThanTheLimits)
     EXPECT_EQ(parse(withAttributes(mottleweft::maxXmlAttributes + 1)), nullptr);
 }
 
+TEST(XmlText, AnInstructionInsideAnElementMayBeFollowedOnlyByATag)
+{
+    // The framework's parser would loop for ever on the first six.
+    const char* const refused[] = {
+        "<a><?p?>x</a>",
+        "<a>x<?p?>y</a>",
+        "<a><?p?> \r\n\tx</a>",
+        "<a><?p?>&amp;</a>",
+        "<a><?p?><?q?><!-- c --><?r?>x</a>",
+        "<a><b><?p?>x</b></a>",
+        // The parser also counts the vertical tab, the form feed and, in some locales, blanks
+        // beyond ASCII among its blanks; none of them is taken for one after an instruction.
+        "<a><?p?>\v<b/></a>",
+        "<a><?p?>\f</a>",
+        "<a><?p?>\xe3\x80\x80<b/></a>",
+    };
+    for (const auto* text : refused)
+        EXPECT_EQ(parse(text), nullptr) << text;
+
+    const char* const accepted[] = {
+        "<a><?p?></a>",
+        "<a>x<?p?><b/></a>",
+        "<a><?p?> \r\n\t<b/>x</a>",
+        "<a><?p?><!-- c --><?q?><![CDATA[x]]>y</a>",
+        "<a><?p?></b>x</a>",
+    };
+    for (const auto* text : accepted)
+        EXPECT_NE(parse(text), nullptr) << text;
+}
+
+TEST(XmlText, RefusesAnElementThatNamesAnAttributeTwice)
+{
+    const char* const refused[] = {
+        "<Parameters a=\"1\" a=\"2\"/>",
+        "<Parameters><PARAM id=\"lfoD_sct0\" value=\"0\" value=\"4.0\"/></Parameters>",
+        "<Parameters><PARAM id=\"bandGain0\" value=\"1\" id=\"bandGain1\"></PARAM></Parameters>",
+        // A value tree takes the prefix off and holds the value as binary under the same name.
+        "<Parameters><PARAM id=\"bandGain0\" value=\"1\" base64:value=\"AAAA\"/></Parameters>",
+        "<Parameters base64:a=\"AAAA\" b=\"\" base64:a=\"AAAA\"/>",
+    };
+    for (const auto* text : refused)
+        EXPECT_EQ(parse(text), nullptr) << text;
+
+    const char* const accepted[] = {
+        "<Parameters a=\"1\"><PARAM a=\"2\"/><PARAM a=\"3\"/></Parameters>",
+        "<Parameters a=\"1\" A=\"2\" ab=\"3\" base64=\"4\" base64:b=\"AAAA\"/>",
+    };
+    for (const auto* text : accepted)
+        EXPECT_NE(parse(text), nullptr) << text;
+}
+
 TEST(XmlText, RefusesWhatWouldSendTheParserOffTrack)
 {
     const std::string deepInside = nested(40);
@@ -150,6 +201,12 @@ TEST(XmlText, RefusesWhatWouldSendTheParserOffTrack)
         "<Parameters a=\"\xf0",
         "<Parameters a=\"\xf0\x9f\x98\"/>",
         "<Parameters a=\"\x80\"/>",
+        // Overlong forms ('r' in two bytes) and surrogates, which the framework's strings count
+        // otherwise than they hold them: the text it writes back would be cut short.
+        "<\xc1\xb2/>",
+        "<Parameters a=\"\xe0\x81\xb2\"/>",
+        "<Parameters a=\"\xed\xa0\x80\"/>",
+        "<Parameters a=\"\xf4\x90\x80\x80\"/>",
         // No element.
         "",
         "   ",

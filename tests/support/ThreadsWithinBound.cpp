@@ -10,7 +10,8 @@
 namespace testsupport
 {
 
-void runThreadsWithinBound(const std::vector<std::function<void()>>& functions, int boundMs)
+void runThreadsWithinBound(const std::vector<std::function<void()>>& functions, int boundMs,
+                           const std::string& what)
 {
     std::mutex mutex;
     std::condition_variable finished;
@@ -30,8 +31,8 @@ void runThreadsWithinBound(const std::vector<std::function<void()>>& functions, 
     std::unique_lock<std::mutex> scope(mutex);
     if (!finished.wait_for(scope, std::chrono::milliseconds(boundMs), [&] { return running == 0; }))
     {
-        std::fprintf(stderr, "%zu of %zu threads still running after %d ms: deadlock?\n", running,
-                     functions.size(), boundMs);
+        std::fprintf(stderr, "%zu of %zu threads still running after %d ms: %s\n", running,
+                     functions.size(), boundMs, what.c_str());
         std::fflush(stderr);
         std::_Exit(EXIT_FAILURE);
     }
