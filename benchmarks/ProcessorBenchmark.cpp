@@ -1,5 +1,5 @@
 // Speed and memory of the whole processor at 48 kHz, as a host runs it: stereo noise in, blocks of
-// 64 and 512 samples, in three presets (defaults, the dense grain cloud, every band off). For each
+// 1, 64 and 512 samples, in three presets (defaults, the dense grain cloud, every band off). For each
 // it reports the CPU time per second of stereo audio and the real-time factor on one core; before
 // the runs it prints what one prepared instance occupies.
 //
@@ -222,6 +222,7 @@ int main(int argc, char** argv)
     for (const auto preset : { Preset::defaults, Preset::dense, Preset::allBandsOff })
         benchmark::RegisterBenchmark((std::string("Processor/") + presetName(preset)).c_str(), processAudio,
                                      preset)
+            ->Arg(1)
             ->Arg(64)
             ->Arg(512)
             ->Unit(benchmark::kMicrosecond)

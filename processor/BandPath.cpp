@@ -246,10 +246,8 @@ void MottleweftAudioProcessor::processBand(size_t band, const juce::AudioBuffer<
     const auto tuneFilter = [&filter, maxCutoffHz](const BandTargets& t) noexcept {
         const float q = bandFilterQ(t.widthPercent);
         const float cutoffHz = std::min(t.centreHz, maxCutoffHz);
-        if (q != filter.getResonance())
-            filter.setResonance(q);
-        if (cutoffHz != filter.getCutoffFrequency())
-            filter.setCutoffFrequency(cutoffHz);
+        if (q != filter.getResonance() || cutoffHz != filter.getCutoffFrequency())
+            filter.setCutoffAndResonance(cutoffHz, q);
     };
 
     // With the LFO at rest and no ramp under way, every sample of the chunk has the same targets.
@@ -317,21 +315,34 @@ void MottleweftAudioProcessor::processBand(size_t band, const juce::AudioBuffer<
         }
     }
 
-    const auto throughEngine = [&](GranularEngine& engine, float* samples) noexcept {
-        if (steady)
-        {
-            engine.process(samples, controlsOf(targets), numSamples, pitchSpread, freeze);
-            juce::FloatVectorOperations::multiply(samples, bandGainSmoother[band].getTargetValue(), numSamples);
-        }
+    // The two engines share their controls and run in one pass; each channel then takes the gain.
+    auto& leftEngine = enginesL[band];
+    auto& rightEngine = enginesR[band];
+    if (steady)
+    {
+        const GrainControls steadyControls = controlsOf(targets);
+        if (stereo)
+            GranularEngine::processPair(leftEngine, rightEngine, left, right, steadyControls, numSamples,
+                                        pitchSpread, freeze);
         else
-        {
-            engine.process(samples, controls, numSamples, pitchSpread, freeze);
+            leftEngine.process(left, steadyControls, numSamples, pitchSpread, freeze);
+    }
+    else
+    {
+        if (stereo)
+            GranularEngine::processPair(leftEngine, rightEngine, left, right, controls, numSamples, pitchSpread,
+                                        freeze);
+        else
+            leftEngine.process(left, controls, numSamples, pitchSpread, freeze);
+    }
+    for (int channel = 0; channel < bandChannels; ++channel)
+    {
+        float* samples = work.getWritePointer(channel);
+        if (steady)
+            juce::FloatVectorOperations::multiply(samples, bandGainSmoother[band].getTargetValue(), numSamples);
+        else
             juce::FloatVectorOperations::multiply(samples, gains, numSamples);
-        }
-    };
-    throughEngine(enginesL[band], left);
-    if (stereo)
-        throughEngine(enginesR[band], right);
+    }
 
     if (gateActive)
     {

@@ -45,12 +45,9 @@ void MottleweftAudioProcessor::prepareToPlay(double sampleRate, int maximumExpec
     envFall = onePoleCoefficient(0.2f, rate);
     lfoOnCoeff = lfoSwitchCoefficient(sampleRate);
 
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) chunkSize, (juce::uint32) preparedChannels };
-
     for (size_t band = 0; band < (size_t) numBands; ++band)
     {
-        bandFilters[band].prepare(spec);
-        bandFilters[band].setType(juce::dsp::StateVariableTPTFilterType::bandpass);
+        bandFilters[band].prepare(sampleRate);
 
         enginesL[band].prepare(sampleRate);
         enginesR[band].prepare(sampleRate);

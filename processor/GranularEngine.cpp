@@ -4,49 +4,101 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
+#include "processor/GrainLanes.h"
 #include "processor/GrainMath.h"
 #include "processor/SignalMath.h"
 
+// On x86-64 the grain lanes also come compiled for AVX2, whose registers hold eight lanes where
+// the baseline's hold four; the engine picks the version once, by what the processor offers. The
+// arithmetic is the same in either.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    #define MOTTLEWEFT_WIDE_TARGET __attribute__((target("avx2")))
 namespace
 {
+bool wideVectorsAvailable() noexcept
+{
+    return __builtin_cpu_supports("avx2");
+}
+} // namespace
+#else
+    #define MOTTLEWEFT_WIDE_TARGET
+namespace
+{
+bool wideVectorsAvailable() noexcept
+{
+    return false;
+}
+} // namespace
+#endif
 
-constexpr float twoPi = juce::MathConstants<float>::twoPi;
+// The lanes' vectors are passed only between always-inlined functions, where the calling convention
+// of a 32-byte vector without AVX never applies.
+#if defined(__GNUC__)
+    #pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+namespace
+{
 
 // Drive below this leaves the grains clean; above the second threshold the saturated grains are
 // also folded.
 constexpr float cleanDriveLimit = 0.01f;
 constexpr float foldDriveLimit = 0.5f;
 
-// From this many active grains on they are summed in lanes, shaped in groups: eight floats fill
-// an AVX register, and two SSE registers.
+// From this many playing grains on a sample is shaped in lanes, all sixteen slots at once.
 constexpr int minLaneGrains = 4;
-constexpr int laneGroupSize = 8;
 
-// One grain's sample: Catmull-Rom through the four neighbours ym1..y2 at fraction t, windowed by w,
-// then (drive stage 1 and 2) saturated after the drive gain and (stage 2) folded. Always inlined,
-// so that a loop over lanes of grains runs on several at once.
-template <int driveStage>
-forcedinline float shapedGrainSample(float ym1, float y0, float y1, float y2, float t, float w,
-                                     float driveGain, float foldAmount) noexcept
+// One grain's sample (or eight in lanes): Catmull-Rom through the four neighbours ym1..y2 at
+// fraction t, windowed by w, then (drive stage 1 and 2) saturated after the drive gain and (stage 2)
+// folded. Lanes saturate in single precision, twice as many at once as in double.
+template <int driveStage, typename F>
+forcedinline F shapedGrainSample(F ym1, F y0, F y1, F y2, F t, F w, float driveGain, float foldAmount) noexcept
 {
-    const float y = y0
-                    + 0.5f * t
-                          * ((y1 - ym1)
-                             + t * ((2.0f * ym1 - 5.0f * y0 + 4.0f * y1 - y2)
-                                    + t * (3.0f * (y0 - y1) + y2 - ym1)));
-    float x = y * w;
+    const F y = y0
+                + 0.5f * t
+                      * ((y1 - ym1)
+                         + t * ((2.0f * ym1 - 5.0f * y0 + 4.0f * y1 - y2) + t * (3.0f * (y0 - y1) + y2 - ym1)));
+    F x = y * w;
     if constexpr (driveStage >= 1)
-        x = grainmath::saturate(x * driveGain);
+    {
+        if constexpr (std::is_same_v<F, float>)
+            x = grainmath::saturate(x * driveGain);
+        else
+            x = grainmath::saturateLane(x * driveGain);
+    }
     if constexpr (driveStage == 2)
         x = grainmath::fold(x, foldAmount);
     return x;
 }
 
+// Which shaping a drive value gets: 0 clean, 1 saturated, 2 saturated and folded.
+int driveStageOf(float drive) noexcept
+{
+    if (!(drive > cleanDriveLimit))
+        return 0;
+    return drive > foldDriveLimit ? 2 : 1;
+}
+
+int countOf(std::uint32_t mask) noexcept
+{
+    return __builtin_popcount(mask);
+}
+
+// Whether every sample of a run has the same controls, bit for bit: the run then equals itself
+// moved on by one.
+bool holdStill(const GrainControls* controls, int numSamples) noexcept
+{
+    static_assert(sizeof(GrainControls) == 7 * sizeof(float), "compared as bytes: no padding");
+    return numSamples <= 1
+           || std::memcmp(controls, controls + 1, static_cast<size_t>(numSamples - 1) * sizeof(GrainControls)) == 0;
+}
+
 } // namespace
 
 GranularEngine::GranularEngine()
-    : rng(std::random_device {}())
+    : wideLanes(wideVectorsAvailable()), rng(std::random_device {}())
 {
     activeCoeff = mottleweft::onePoleCoefficient(0.075f, static_cast<float>(sampleRate));
 }
@@ -58,8 +110,7 @@ void GranularEngine::prepare(double newSampleRate)
     windowTable.assign(windowTableCapacity, 0.0f);
     windowTableIncrement = 0.0f;
     windowTableSize = 0;
-    for (auto& grain : grains)
-        grain.active = false;
+    lanes = GrainLanes {};
     run = RunState {};
 
     const auto fs = static_cast<float>(sampleRate);
@@ -76,8 +127,7 @@ void GranularEngine::panic() noexcept
     run.intervalJitter = 1.0f;
     run.activeSmoothed = 0.0f;
     run.envelope = 0.0f;
-    run.activeCount = 0;
-    grains.fill(Grain {});
+    lanes = GrainLanes {};
 }
 
 GranularEngine::DriveShape GranularEngine::DriveShape::forDrive(float drive) noexcept
@@ -96,40 +146,38 @@ float GranularEngine::uniformFromBits(std::uint32_t bits) noexcept
     return value < 1.0f ? value : belowOne;
 }
 
-GranularEngine::GrainStart GranularEngine::startGrain(const GrainControls& controls, float spread,
-                                                     float lengthSamples, int writeIndex, float activeSmoothed,
-                                                     int activeCount) noexcept
+void GranularEngine::startGrain(const GrainControls& controls, float spread, int writeIndex,
+                                float activeSmoothed) noexcept
 {
     const float scatter = controls.scatter;
+    const float lengthSamples = run.grainLength;
 
     // The interval draws are made even when no slot is free, so the random sequence does not
     // depend on how busy the engine is.
     const float r1 = nextUniform();
     const float r2 = nextUniform();
-    GrainStart result;
-    result.intervalJitter =
+    run.intervalJitter =
         std::max(0.05f, ((2.0f * r2 - 1.0f) * scatter) * 0.9f + 1.0f) * ((2.0f * r1 - 1.0f) * 0.1f + 1.0f);
-    result.started = false;
 
-    const auto slot = std::find_if(grains.begin(), grains.end(), [](const Grain& g) { return !g.active; });
-    if (slot == grains.end())
-        return result;
+    constexpr std::uint32_t allSlots = (1u << numSlots) - 1u;
+    if (lanes.playingMask == allSlots)
+        return;
+    const auto slot = static_cast<size_t>(__builtin_ctz(~lanes.playingMask));
 
-    Grain& grain = *slot;
     const float r3 = nextUniform();
-    grain.ratio = std::exp2((controls.pitch + spread * (2.0f * r3 - 1.0f)) / 12.0f);
-    grain.lengthSamples = lengthSamples;
-    grain.phase = 0.0f;
-    grain.phaseInc = 1.0f / lengthSamples;
-    grainAges[static_cast<size_t>(slot - grains.begin())] = 0;
-    if (grain.phaseInc != windowTableIncrement)
+    const float ratio = std::exp2((controls.pitch + spread * (2.0f * r3 - 1.0f)) / 12.0f);
+    lanes.phase[slot] = 0.0f;
+    lanes.phaseInc[slot] = 1.0f / lengthSamples;
+    lanes.age[slot] = 0;
+    if (lanes.phaseInc[slot] != windowTableIncrement)
     {
-        windowTableIncrement = grain.phaseInc;
+        windowTableIncrement = lanes.phaseInc[slot];
         windowTableSize = 0;
     }
 
     const float r4 = nextUniform();
-    grain.reverse = controls.revProbPct * 0.01f > r4;
+    const bool reverse = controls.revProbPct * 0.01f > r4;
+    lanes.step[slot] = reverse ? -ratio : ratio;
 
     // Keeps the sum of overlapping grains at a steady level; 1.633 / sqrt(act) meets act * 0.633 + 1
     // at one grain.
@@ -138,190 +186,162 @@ GranularEngine::GrainStart GranularEngine::startGrain(const GrainControls& contr
     const float r5 = nextUniform();
     if (r5 < std::min(scatter * 3.0f, 1.0f) * 0.35f)
         gain = -gain;
-    grain.gain = gain;
+    lanes.gain[slot] = gain;
 
     const float r6 = nextUniform();
     const float startPos = static_cast<float>(writeIndex) - lengthSamples - r6 * (lengthSamples * scatter);
     int start = static_cast<int>(startPos) % captureLength;
     if (start < 0)
         start += captureLength;
-    if (grain.reverse)
+    if (reverse)
         start = (start + static_cast<int>(lengthSamples)) % captureLength;
 
-    grain.readPos = static_cast<float>(start);
-    grain.active = true;
-
-    // The slot goes into the ascending list at its place.
-    const auto index = static_cast<std::uint8_t>(slot - grains.begin());
-    int place = activeCount;
-    while (place > 0 && activeSlots[static_cast<size_t>(place - 1)] > index)
-    {
-        activeSlots[static_cast<size_t>(place)] = activeSlots[static_cast<size_t>(place - 1)];
-        --place;
-    }
-    activeSlots[static_cast<size_t>(place)] = index;
-    result.started = true;
-    return result;
+    lanes.readPos[slot] = static_cast<float>(start);
+    lanes.playing[slot] = -1;
+    lanes.playingMask |= 1u << slot;
 }
 
-forcedinline bool GranularEngine::lookUpWindow(size_t slot, float& window, int& age) noexcept
+void GranularEngine::endGrains() noexcept
+{
+    for (size_t k = 0; k < static_cast<size_t>(numSlots); ++k)
+    {
+        if (lanes.playing[k] != 0 && lanes.phase[k] >= 1.0f)
+        {
+            lanes.playing[k] = 0;
+            lanes.step[k] = 0.0f;
+            lanes.phaseInc[k] = 0.0f;
+            lanes.playingMask &= ~(1u << k);
+        }
+    }
+}
+
+void GranularEngine::wrapFarLanes(std::int32_t* index, float* fraction) const noexcept
+{
+    constexpr auto length = static_cast<float>(captureLength);
+    for (size_t k = 0; k < static_cast<size_t>(numSlots); ++k)
+    {
+        const float readPos = lanes.readPos[k];
+        if (lanes.playing[k] != 0 && (readPos < -length || readPos >= 2.0f * length))
+        {
+            const auto point = readPointOf(readPos);
+            index[k] = point.index;
+            fraction[k] = point.fraction;
+        }
+    }
+}
+
+float GranularEngine::computeWindow(size_t slot, int age) noexcept
 {
     // Every grain of one length steps through the same phases (float sums of one increment from 0),
     // so the weights that one grain computed serve every later grain of that length.
-    const Grain& grain = grains[slot];
-    age = grainAges[slot];
-    grainAges[slot] = age + 1;
-    if (grain.phaseInc == windowTableIncrement && age < windowTableSize)
-    {
-        window = windowTable[static_cast<size_t>(age)];
-        return true;
-    }
-    return false;
-}
-
-forcedinline float GranularEngine::hannWindow(float phase, float phaseInc, int age) noexcept
-{
-    const float window = (1.0f - std::cos(twoPi * phase)) * 0.5f;
-    if (phaseInc == windowTableIncrement && age == windowTableSize && age < static_cast<int>(windowTable.size()))
+    const float window = grainmath::hannWeight(lanes.phase[slot]);
+    if (lanes.phaseInc[slot] == windowTableIncrement && age == windowTableSize
+        && age < static_cast<int>(windowTable.size()))
         windowTable[static_cast<size_t>(windowTableSize++)] = window;
     return window;
 }
 
-float GranularEngine::computeWindow(float phase, float phaseInc, int age) noexcept
+forcedinline float GranularEngine::windowOf(size_t slot, int age) noexcept
 {
-    return hannWindow(phase, phaseInc, age);
+    if (lanes.phaseInc[slot] == windowTableIncrement && age < windowTableSize)
+        return windowTable[static_cast<size_t>(age)];
+    return computeWindow(slot, age);
 }
 
-forcedinline GranularEngine::GrainRead GranularEngine::readAndAdvance(size_t slot) noexcept
+template <int driveStage>
+forcedinline float GranularEngine::sumGrainsOneByOne(DriveShape shape) noexcept
 {
-    Grain& grain = grains[slot];
     // The buffer keeps one sample before and two after the circle, so the four neighbours are
     // adjacent without wrapping.
-    const auto point = readPointOf(grain.readPos);
-    const float* neighbours = captureBuffer.data() + point.index;
-    GrainRead read;
-    read.before = neighbours[0];
-    read.at = neighbours[1];
-    read.after = neighbours[2];
-    read.afterNext = neighbours[3];
-    read.fraction = point.fraction;
-    read.gain = grain.gain;
-
-    grain.readPos += grain.reverse ? -grain.ratio : grain.ratio;
-    grain.phase += grain.phaseInc;
-    read.ended = grain.phase >= 1.0f;
-    if (read.ended)
-        grain.active = false;
-    return read;
+    const float* const capture = captureBuffer.data();
+    float sum = 0.0f;
+    bool ended = false;
+    for (std::uint32_t remaining = lanes.playingMask; remaining != 0; remaining &= remaining - 1)
+    {
+        const auto k = static_cast<size_t>(__builtin_ctz(remaining));
+        const int age = lanes.age[k];
+        lanes.age[k] = age + 1;
+        const float window = windowOf(k, age);
+        const auto point = readPointOf(lanes.readPos[k]);
+        const float* neighbours = capture + point.index;
+        const float x = shapedGrainSample<driveStage>(neighbours[0], neighbours[1], neighbours[2], neighbours[3],
+                                                      point.fraction, window, shape.gain, shape.foldAmount);
+        sum += x * lanes.gain[k];
+        lanes.readPos[k] += lanes.step[k];
+        lanes.phase[k] += lanes.phaseInc[k];
+        ended = ended || lanes.phase[k] >= 1.0f;
+    }
+    if (ended)
+        endGrains();
+    return sum;
 }
 
 template <int driveStage>
-forcedinline GranularEngine::GrainSum GranularEngine::sumGrains(int count, DriveShape shape) noexcept
+forcedinline float GranularEngine::sumGrainLanes(DriveShape shape) noexcept
 {
-    // A few grains are summed one by one, more in lanes.
-    if (count >= minLaneGrains)
-        return sumGrainLanes<driveStage>(count, shape);
+    // Every lane runs through the same steps, the idle ones too, so that the work has no branch;
+    // idle lanes add nothing to the sum.
+    using namespace grainlanes;
+    constexpr auto length = static_cast<float>(captureLength);
+    const float* const capture = captureBuffer.data();
+    GrainLanes& g = lanes;
 
-    float sum = 0.0f;
-    int kept = 0;
-    for (int k = 0; k < count; ++k)
+    // Positions within one buffer length of it wrap by one addition; those further out (a fast
+    // grain far into its length) by fmod, afterwards and rarely. Every index stays inside the
+    // buffer, so that the reads of idle lanes are harmless.
+    alignas(32) std::int32_t index[numSlots];
+    alignas(32) float fraction[numSlots];
+    Ints far {};
+    for (int first = 0; first < numSlots; first += width)
     {
-        const auto slot = activeSlots[static_cast<size_t>(k)];
-        float window;
-        int age;
-        if (!lookUpWindow(slot, window, age))
-            window = computeWindow(grains[slot].phase, grains[slot].phaseInc, age);
-        const auto read = readAndAdvance(slot);
-        sum += shapedGrainSample<driveStage>(read.before, read.at, read.after, read.afterNext, read.fraction,
-                                             window, shape.gain, shape.foldAmount)
-               * read.gain;
-        activeSlots[static_cast<size_t>(kept)] = slot;
-        kept += read.ended ? 0 : 1;
+        const Floats readPos = load(g.readPos + first);
+        far |= load(g.playing + first) & ((readPos < -length) | (readPos >= 2.0f * length));
+        Floats pos = select(readPos < 0.0f, readPos + length, readPos);
+        pos = select(pos >= length, pos - length, pos);
+        const Ints whole = __builtin_convertvector(pos, Ints);
+        store(fraction + first, pos - __builtin_convertvector(whole, Floats));
+        // A position just below 0 wraps to a value that rounds up to the buffer length itself.
+        const Ints wrapped = select(whole >= captureLength, whole - captureLength, whole);
+        const Ints above = select(wrapped < 0, broadcast<Ints>(0), wrapped);
+        store(index + first, select(above > captureLength - 1, broadcast<Ints>(captureLength - 1), above));
     }
-    return { sum, kept };
+    if (any(far))
+        wrapFarLanes(index, fraction);
+
+    Floats sum {};
+    Ints ended {};
+    for (int first = 0; first < numSlots; first += width)
+    {
+        // The buffer keeps one sample before and two after the circle, so the four neighbours are
+        // adjacent without wrapping.
+        const Columns neighbours = loadColumns(capture, load(index + first));
+
+        const Floats phase = load(g.phase + first);
+        const Floats x = shapedGrainSample<driveStage>(neighbours.first, neighbours.second, neighbours.third,
+                                                       neighbours.fourth, load(fraction + first),
+                                                       grainmath::hannWeight(phase), shape.gain, shape.foldAmount);
+        const Ints playing = load(g.playing + first);
+        sum += select(playing, x * load(g.gain + first), Floats {});
+
+        store(g.readPos + first, load(g.readPos + first) + load(g.step + first));
+        const Floats nextPhase = phase + load(g.phaseInc + first);
+        store(g.phase + first, nextPhase);
+        store(g.age + first, load(g.age + first) + 1);
+        ended |= playing & (nextPhase >= 1.0f);
+    }
+    if (any(ended))
+        endGrains();
+
+    // Lanes eight apart first, then four, two and one: the same order whatever the register width.
+    return pairwiseSum(sum);
 }
 
 template <int driveStage>
-MOTTLEWEFT_WIDE_VECTOR_CLONES GranularEngine::GrainSum GranularEngine::sumGrainLanes(int count,
-                                                                                    DriveShape shape) noexcept
+forcedinline float GranularEngine::sumGrains(DriveShape shape) noexcept
 {
-    // The grains are gathered into lanes, in slot order, that run through the interpolation, the
-    // saturation and the fold four at once. Driven grains fill their last group with silent lanes
-    // (shaping one lane alone costs as much as four); clean ones shape what is left over one by one.
-    constexpr int groupSize = laneGroupSize;
-    constexpr int laneCount = numSlots + groupSize - 1;
-    const int active = count;
-    float before[laneCount];
-    float at[laneCount];
-    float after[laneCount];
-    float afterNext[laneCount];
-    float fraction[laneCount];
-    float window[laneCount];
-    float gains[numSlots];
-
-    // Weights the table does not hold are computed after the gathering, in lane order, away from
-    // the lanes' registers.
-    struct PendingWindow
-    {
-        int lane;
-        float phase;
-        float phaseInc;
-        int age;
-    };
-    PendingWindow pending[numSlots];
-    int pendingCount = 0;
-
-    int kept = 0;
-    for (int lane = 0; lane < active; ++lane)
-    {
-        const auto slot = activeSlots[static_cast<size_t>(lane)];
-        int age;
-        if (!lookUpWindow(slot, window[lane], age))
-            pending[pendingCount++] = { lane, grains[slot].phase, grains[slot].phaseInc, age };
-        const auto read = readAndAdvance(slot);
-        before[lane] = read.before;
-        at[lane] = read.at;
-        after[lane] = read.after;
-        afterNext[lane] = read.afterNext;
-        fraction[lane] = read.fraction;
-        gains[lane] = read.gain;
-        activeSlots[static_cast<size_t>(kept)] = slot;
-        kept += read.ended ? 0 : 1;
-    }
-    for (int k = 0; k < pendingCount; ++k)
-        window[pending[k].lane] = hannWindow(pending[k].phase, pending[k].phaseInc, pending[k].age);
-
-    int grouped = active / groupSize * groupSize;
-    if constexpr (driveStage >= 1)
-    {
-        const auto silence = [active](float* lanes) noexcept {
-            for (int lane = 0; lane < groupSize - 1; ++lane)
-                lanes[active + lane] = 0.0f;
-        };
-        silence(before);
-        silence(at);
-        silence(after);
-        silence(afterNext);
-        silence(fraction);
-        silence(window);
-        grouped = (active + groupSize - 1) / groupSize * groupSize;
-    }
-
-    float values[laneCount];
-    const auto shapeLane = [&](int lane) noexcept {
-        return shapedGrainSample<driveStage>(before[lane], at[lane], after[lane], afterNext[lane],
-                                             fraction[lane], window[lane], shape.gain, shape.foldAmount);
-    };
-    for (int group = 0; group < grouped; group += groupSize)
-        for (int lane = group; lane < group + groupSize; ++lane)
-            values[lane] = shapeLane(lane);
-    for (int lane = grouped; lane < active; ++lane)
-        values[lane] = shapeLane(lane);
-
-    float sum = 0.0f;
-    for (int i = 0; i < active; ++i)
-        sum += values[i] * gains[i];
-    return { sum, kept };
+    if (countOf(lanes.playingMask) >= minLaneGrains)
+        return sumGrainLanes<driveStage>(shape);
+    return sumGrainsOneByOne<driveStage>(shape);
 }
 
 float GranularEngine::process(float input, float sizeMs, float scatter, float pitch, float spread,
@@ -333,184 +353,228 @@ float GranularEngine::process(float input, float sizeMs, float scatter, float pi
     return sample;
 }
 
-namespace
-{
-
-// Which shaping a drive value gets: 0 clean, 1 saturated, 2 saturated and folded.
-int driveStageOf(float drive) noexcept
-{
-    if (!(drive > cleanDriveLimit))
-        return 0;
-    return drive > foldDriveLimit ? 2 : 1;
-}
-
-} // namespace
-
-template <int driveStage, bool steady>
-forcedinline int GranularEngine::processRun(RunState& state, float* samples, const GrainControls* controls,
-                                            int first, int numSamples, float spread, bool freeze) noexcept
+forcedinline void GranularEngine::follow(const GrainControls& c) noexcept
 {
     const auto fs = static_cast<float>(sampleRate);
-    float* const capture = captureBuffer.data();
-    const float smoothingCoeff = activeCoeff;
-    const float rise = envRise;
-    const float fall = envFall;
+    if (c.sizeMs != run.lastSizeMs)
+    {
+        run.lastSizeMs = c.sizeMs;
+        run.grainLength = std::max(16.0f, c.sizeMs / 1000.0f * fs);
+    }
+    if (c.density != run.lastDensity)
+    {
+        run.lastDensity = c.density;
+        run.densityInterval = fs / std::max(0.1f, c.density);
+    }
+    if (c.mix != run.lastMix)
+    {
+        run.lastMix = c.mix;
+        run.mixGains = EqualPowerGains::forMix(c.mix);
+    }
+}
 
+forcedinline float GranularEngine::startThreshold() const noexcept
+{
+    return std::max(std::max(8.0f, run.grainLength * 0.0625f), run.densityInterval * run.intervalJitter);
+}
+
+template <int driveStage>
+forcedinline float GranularEngine::processSample(Cursor& cursor, float input, const GrainControls& c, float spread,
+                                                 bool freeze, bool followEach) noexcept
+{
+    if (!freeze)
+    {
+        float* const capture = captureBuffer.data();
+        const int write = cursor.writeIndex;
+        capture[write + 1] = input;
+        if (write < 2)
+            capture[captureLength + 1 + write] = input;
+        else if (write == captureLength - 1)
+            capture[0] = input;
+        cursor.writeIndex = write + 1 == captureLength ? 0 : write + 1;
+    }
+
+    if (followEach)
+    {
+        follow(c);
+        cursor.threshold = startThreshold();
+    }
+
+    cursor.samplesSinceGrain += 1.0f;
+    if (cursor.samplesSinceGrain >= cursor.threshold)
+    {
+        cursor.samplesSinceGrain = 0.0f;
+        startGrain(c, spread, cursor.writeIndex, cursor.activeSmoothed);
+        cursor.threshold = startThreshold();
+    }
+
+    const auto count = static_cast<float>(countOf(lanes.playingMask));
+    cursor.activeSmoothed += (count - cursor.activeSmoothed) * activeCoeff;
+
+    // Without an active grain the sum is 0, as it would be after adding nothing.
+    const float sum = lanes.playingMask != 0 ? sumGrains<driveStage>(run.driveShape) : 0.0f;
+
+    mottleweft::followPeak(cursor.envelope, std::abs(sum), envRise, envFall);
+    return mottleweft::duckedEqualPowerMix(sum, input, run.mixGains, cursor.envelope);
+}
+
+template <int driveStage, bool steady, int numEngines>
+forcedinline int GranularEngine::processRun(GranularEngine* const* engines, float* const* samples,
+                                            const GrainControls* controls, int first, int numSamples,
+                                            float spread, bool freeze) noexcept
+{
     // What moves every sample is kept in plain locals, which the compiler holds in registers.
-    int write = state.writeIndex;
-    float sinceGrain = state.samplesSinceGrain;
-    float smoothedActive = state.activeSmoothed;
-    float envelope = state.envelope;
-    int count = state.activeCount;
-
-    // The cached values follow the controls: once for a steady run, else on every sample.
-    const auto follow = [&state, fs](const GrainControls& c) noexcept {
-        if (c.sizeMs != state.lastSizeMs)
-        {
-            state.lastSizeMs = c.sizeMs;
-            state.grainLength = std::max(16.0f, c.sizeMs / 1000.0f * fs);
-        }
-        if (c.density != state.lastDensity)
-        {
-            state.lastDensity = c.density;
-            state.densityInterval = fs / std::max(0.1f, c.density);
-        }
-        if (c.mix != state.lastMix)
-        {
-            state.lastMix = c.mix;
-            state.mixGains = EqualPowerGains::forMix(c.mix);
-        }
-    };
-    const auto thresholdOf = [&state]() noexcept {
-        return std::max(std::max(8.0f, state.grainLength * 0.0625f), state.densityInterval * state.intervalJitter);
-    };
-    if (steady)
-        follow(controls[0]);
-    float threshold = thresholdOf();
+    Cursor cursors[static_cast<size_t>(numEngines)];
+    for (int e = 0; e < numEngines; ++e)
+    {
+        auto& engine = *engines[e];
+        if (steady)
+            engine.follow(controls[0]);
+        const auto& state = engine.run;
+        cursors[e] = { state.writeIndex, state.samplesSinceGrain, state.activeSmoothed, state.envelope,
+                       engine.startThreshold() };
+    }
 
     int i = first;
     for (; i < numSamples; ++i)
     {
         const GrainControls& c = steady ? controls[0] : controls[i];
-        if (!steady && c.drive != state.lastDrive)
+        if (!steady && c.drive != engines[0]->run.lastDrive)
         {
             if (driveStageOf(c.drive) != driveStage)
                 break;
-            state.lastDrive = c.drive;
-            state.driveShape = DriveShape::forDrive(c.drive);
+            const auto shape = DriveShape::forDrive(c.drive);
+            for (int e = 0; e < numEngines; ++e)
+            {
+                engines[e]->run.lastDrive = c.drive;
+                engines[e]->run.driveShape = shape;
+            }
         }
-
-        const float input = samples[i];
-        if (!freeze)
-        {
-            capture[write + 1] = input;
-            if (write < 2)
-                capture[captureLength + 1 + write] = input;
-            else if (write == captureLength - 1)
-                capture[0] = input;
-            if (++write == captureLength)
-                write = 0;
-        }
-
-        if (!steady)
-        {
-            follow(c);
-            threshold = thresholdOf();
-        }
-
-        sinceGrain += 1.0f;
-        if (sinceGrain >= threshold)
-        {
-            sinceGrain = 0.0f;
-            const auto started = startGrain(c, spread, state.grainLength, write, smoothedActive, count);
-            state.intervalJitter = started.intervalJitter;
-            count += started.started ? 1 : 0;
-            threshold = thresholdOf();
-        }
-
-        smoothedActive += (static_cast<float>(count) - smoothedActive) * smoothingCoeff;
-
-        // Without an active grain the sum is 0, as it would be after adding nothing.
-        float sum = 0.0f;
-        if (count > 0)
-        {
-            const auto grainSum = sumGrains<driveStage>(count, state.driveShape);
-            sum = grainSum.sum;
-            count = grainSum.remaining;
-        }
-
-        mottleweft::followPeak(envelope, std::abs(sum), rise, fall);
-        samples[i] = mottleweft::duckedEqualPowerMix(sum, input, state.mixGains, envelope);
+        for (int e = 0; e < numEngines; ++e)
+            samples[e][i] =
+                engines[e]->processSample<driveStage>(cursors[e], samples[e][i], c, spread, freeze, !steady);
     }
 
-    state.writeIndex = write;
-    state.samplesSinceGrain = sinceGrain;
-    state.activeSmoothed = smoothedActive;
-    state.envelope = envelope;
-    state.activeCount = count;
+    for (int e = 0; e < numEngines; ++e)
+    {
+        auto& state = engines[e]->run;
+        state.writeIndex = cursors[e].writeIndex;
+        state.samplesSinceGrain = cursors[e].samplesSinceGrain;
+        state.activeSmoothed = cursors[e].activeSmoothed;
+        state.envelope = cursors[e].envelope;
+    }
     return i;
 }
 
-namespace
+template <int driveStage, int numEngines>
+int GranularEngine::processStage(GranularEngine* const* engines, float* const* samples,
+                                 const GrainControls* controls, int first, int numSamples, float spread,
+                                 bool freeze, bool steady) noexcept
 {
-
-// Whether every sample of a run has the same controls, bit for bit: the run then equals itself
-// moved on by one.
-bool holdStill(const GrainControls* controls, int numSamples) noexcept
-{
-    static_assert(sizeof(GrainControls) == 7 * sizeof(float), "compared as bytes: no padding");
-    return numSamples <= 1
-           || std::memcmp(controls, controls + 1, static_cast<size_t>(numSamples - 1) * sizeof(GrainControls)) == 0;
+    return steady ? processRun<driveStage, true, numEngines>(engines, samples, controls, first, numSamples, spread,
+                                                             freeze)
+                  : processRun<driveStage, false, numEngines>(engines, samples, controls, first, numSamples, spread,
+                                                              freeze);
 }
 
-} // namespace
-
-template <int driveStage>
-int GranularEngine::processStage(float* samples, const GrainControls* controls, int first, int numSamples,
-                                 float spread, bool freeze, bool steady) noexcept
+template <int driveStage, int numEngines>
+MOTTLEWEFT_WIDE_TARGET int GranularEngine::processStageWide(GranularEngine* const* engines, float* const* samples,
+                                                            const GrainControls* controls, int first,
+                                                            int numSamples, float spread, bool freeze,
+                                                            bool steady) noexcept
 {
-    return steady ? processRun<driveStage, true>(run, samples, controls, first, numSamples, spread, freeze)
-                  : processRun<driveStage, false>(run, samples, controls, first, numSamples, spread, freeze);
+    return steady ? processRun<driveStage, true, numEngines>(engines, samples, controls, first, numSamples, spread,
+                                                             freeze)
+                  : processRun<driveStage, false, numEngines>(engines, samples, controls, first, numSamples, spread,
+                                                              freeze);
 }
 
-void GranularEngine::process(float* samples, const GrainControls* controls, int numSamples, float spread,
-                             bool freeze) noexcept
+template <int numEngines>
+int GranularEngine::processFrom(GranularEngine* const* engines, float* const* samples,
+                                const GrainControls* controls, int first, int numSamples, float spread, bool freeze,
+                                bool steady) noexcept
+{
+    const float drive = controls[steady ? 0 : first].drive;
+    for (int e = 0; e < numEngines; ++e)
+    {
+        auto& state = engines[e]->run;
+        jassert(static_cast<int>(engines[e]->captureBuffer.size()) == captureLength + guardSamples);
+        if (drive != state.lastDrive)
+        {
+            state.lastDrive = drive;
+            state.driveShape = DriveShape::forDrive(drive);
+        }
+    }
+
+    const bool wide = engines[0]->wideLanes;
+    switch (driveStageOf(drive))
+    {
+        case 0:
+            return wide ? processStageWide<0, numEngines>(engines, samples, controls, first, numSamples, spread,
+                                                          freeze, steady)
+                        : processStage<0, numEngines>(engines, samples, controls, first, numSamples, spread, freeze,
+                                                      steady);
+        case 1:
+            return wide ? processStageWide<1, numEngines>(engines, samples, controls, first, numSamples, spread,
+                                                          freeze, steady)
+                        : processStage<1, numEngines>(engines, samples, controls, first, numSamples, spread, freeze,
+                                                      steady);
+        default:
+            return wide ? processStageWide<2, numEngines>(engines, samples, controls, first, numSamples, spread,
+                                                          freeze, steady)
+                        : processStage<2, numEngines>(engines, samples, controls, first, numSamples, spread, freeze,
+                                                      steady);
+    }
+}
+
+template <int numEngines>
+void GranularEngine::processBlock(GranularEngine* const* engines, float* const* samples,
+                                  const GrainControls* controls, int numSamples, float spread, bool freeze) noexcept
 {
     // Controls that hold still over the block are followed once rather than on every sample.
     if (holdStill(controls, numSamples))
     {
         if (numSamples > 0)
-            process(samples, controls[0], numSamples, spread, freeze);
+            processFrom<numEngines>(engines, samples, controls, 0, numSamples, spread, freeze, true);
         return;
     }
 
     // A run ends where the drive crosses into another stage; the next run takes over from there.
     int i = 0;
     while (i < numSamples)
-        i = processFrom(samples, controls, i, numSamples, spread, freeze, false);
+        i = processFrom<numEngines>(engines, samples, controls, i, numSamples, spread, freeze, false);
+}
+
+void GranularEngine::process(float* samples, const GrainControls* controls, int numSamples, float spread,
+                             bool freeze) noexcept
+{
+    GranularEngine* const engines[] = { this };
+    float* const channels[] = { samples };
+    processBlock<1>(engines, channels, controls, numSamples, spread, freeze);
 }
 
 void GranularEngine::process(float* samples, const GrainControls& controls, int numSamples, float spread,
                              bool freeze) noexcept
 {
-    processFrom(samples, &controls, 0, numSamples, spread, freeze, true);
+    GranularEngine* const engines[] = { this };
+    float* const channels[] = { samples };
+    processFrom<1>(engines, channels, &controls, 0, numSamples, spread, freeze, true);
 }
 
-int GranularEngine::processFrom(float* samples, const GrainControls* controls, int first, int numSamples,
-                                float spread, bool freeze, bool steady) noexcept
+void GranularEngine::processPair(GranularEngine& left, GranularEngine& right, float* leftSamples,
+                                 float* rightSamples, const GrainControls* controls, int numSamples, float spread,
+                                 bool freeze) noexcept
 {
-    jassert(static_cast<int>(captureBuffer.size()) == captureLength + guardSamples);
+    GranularEngine* const engines[] = { &left, &right };
+    float* const channels[] = { leftSamples, rightSamples };
+    processBlock<2>(engines, channels, controls, numSamples, spread, freeze);
+}
 
-    const float drive = controls[steady ? 0 : first].drive;
-    if (drive != run.lastDrive)
-    {
-        run.lastDrive = drive;
-        run.driveShape = DriveShape::forDrive(drive);
-    }
-    switch (driveStageOf(drive))
-    {
-        case 0: return processStage<0>(samples, controls, first, numSamples, spread, freeze, steady);
-        case 1: return processStage<1>(samples, controls, first, numSamples, spread, freeze, steady);
-        default: return processStage<2>(samples, controls, first, numSamples, spread, freeze, steady);
-    }
+void GranularEngine::processPair(GranularEngine& left, GranularEngine& right, float* leftSamples,
+                                 float* rightSamples, const GrainControls& controls, int numSamples, float spread,
+                                 bool freeze) noexcept
+{
+    GranularEngine* const engines[] = { &left, &right };
+    float* const channels[] = { leftSamples, rightSamples };
+    processFrom<2>(engines, channels, &controls, 0, numSamples, spread, freeze, true);
 }

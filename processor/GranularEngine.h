@@ -9,31 +9,6 @@
 
 #include "processor/DuckedMix.h"
 
-// Where the system loader can pick among versions of a function by the processor it runs on, the
-// grain lanes also come compiled for AVX2, whose wider registers shape twice the lanes at once.
-// The arithmetic is the same in either version. ThreadSanitizer's runtime is not up yet when the
-// loader asks which version to take, so its builds keep the one. Clang takes versions only of
-// plain functions, not of the member template that the lanes are, so its builds keep the one too.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__) \
-    && !defined(__SANITIZE_THREAD__)
-    #define MOTTLEWEFT_WIDE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-    #define MOTTLEWEFT_WIDE_VECTOR_CLONES
-#endif
-
-// One grain slot of a GranularEngine.
-struct Grain
-{
-    float readPos = 0.0f;  // read position in samples, unwrapped; wrapped when read
-    float ratio = 1.0f;    // read speed, 1 = unchanged pitch
-    float phase = 0.0f;    // 0..1 through the grain's window
-    float phaseInc = 0.0f; // 1 / length
-    float lengthSamples = 0.0f;
-    float gain = 1.0f; // signed: carries the grain's polarity
-    bool active = false;
-    bool reverse = false; // read backwards
-};
-
 // Where a grain reads: the capture-buffer index below the position and the fraction above it.
 struct CaptureReadPoint
 {
@@ -82,6 +57,14 @@ public:
     // The same with one set of controls for every sample. Audio thread, after prepare.
     void process(float* samples, const GrainControls& controls, int numSamples, float spread,
                  bool freeze) noexcept;
+
+    // The two engines of a stereo band, which share their controls, in one pass over the run:
+    // each sample of one engine waits for its last, so the other engine's fills the time. The
+    // output is that of processing each engine on its own. Audio thread, after prepare.
+    static void processPair(GranularEngine& left, GranularEngine& right, float* leftSamples, float* rightSamples,
+                            const GrainControls* controls, int numSamples, float spread, bool freeze) noexcept;
+    static void processPair(GranularEngine& left, GranularEngine& right, float* leftSamples, float* rightSamples,
+                            const GrainControls& controls, int numSamples, float spread, bool freeze) noexcept;
 
     // Silences the engine: clears the captured audio and every grain without allocating. Audio thread.
     void panic() noexcept;
@@ -134,18 +117,21 @@ private:
         static DriveShape forDrive(float drive) noexcept;
     };
 
-    // What one grain contributes to a sample before its window and shaping: the four capture samples
-    // around its read position, the fraction between the middle two, and its gain.
-    struct GrainRead
+    // The sixteen grain slots as lanes, one array per field, so that a sample of many grains is
+    // shaped at once. An idle slot moves neither its read position nor its phase.
+    struct GrainLanes
     {
-        float before, at, after, afterNext;
-        float fraction;
-        float gain;
-        bool ended; // the grain played its last sample
+        alignas(32) float readPos[numSlots] {};  // samples, unwrapped; wrapped when read
+        alignas(32) float step[numSlots] {};     // read speed, negated when reading backwards; 0 idle
+        alignas(32) float phase[numSlots] {};    // 0..1 through the grain's window
+        alignas(32) float phaseInc[numSlots] {}; // 1 / length in samples; 0 idle
+        alignas(32) float gain[numSlots] {};     // signed: carries the grain's polarity
+        alignas(32) std::int32_t playing[numSlots] {}; // -1 while the slot's grain plays, else 0
+        alignas(32) std::int32_t age[numSlots] {};     // samples the slot's grain has played
+        std::uint32_t playingMask = 0;                  // bit k set while slot k plays
     };
 
-    // What every sample moves on or compares against. A run of samples copies the first part into
-    // locals, where the compiler can keep it in registers, and back at its end.
+    // What every sample moves on or compares against, between runs of samples.
     struct RunState
     {
         int writeIndex = 0;
@@ -153,7 +139,6 @@ private:
         float intervalJitter = 1.0f;
         float activeSmoothed = 0.0f;
         float envelope = 0.0f;
-        int activeCount = 0; // how many slots activeSlots lists
 
         // Values that depend only on the sample rate or on an argument that rarely changes, kept so
         // that each sample does not recompute them.
@@ -167,54 +152,69 @@ private:
         EqualPowerGains mixGains = EqualPowerGains::forMix(0.0f);
     };
 
-    float nextUniform() noexcept { return uniformFromBits(static_cast<std::uint32_t>(rng())); }
-    // What a grain start gives back: the next interval's jitter, and whether a slot was free.
-    struct GrainStart
+    // The part of RunState that a run of samples moves on, copied into locals that the compiler
+    // can keep in registers, and back at the run's end.
+    struct Cursor
     {
-        float intervalJitter;
-        bool started; // a grain started and went into activeSlots
+        int writeIndex;
+        float samplesSinceGrain;
+        float activeSmoothed;
+        float envelope;
+        float threshold; // samples since the last start at which the next is due
     };
 
-    // Draws the next interval and, when a slot is free, starts a grain there that reads from
-    // writeIndex back and adds it to the activeCount slots of activeSlots. Takes the run's state as
-    // values so that it can stay in registers.
-    GrainStart startGrain(const GrainControls& controls, float spread, float lengthSamples, int writeIndex,
-                          float activeSmoothed, int activeCount) noexcept;
-    // Runs samples from first on while their drive keeps the stage driveStage; returns the index of
-    // the first sample it left. A steady run has controls[0] on every sample.
-    template <int driveStage, bool steady>
-    int processRun(RunState& state, float* samples, const GrainControls* controls, int first, int numSamples,
-                   float spread, bool freeze) noexcept;
+    float nextUniform() noexcept { return uniformFromBits(static_cast<std::uint32_t>(rng())); }
+
+    // Draws the next interval's jitter and, when a slot is free, starts a grain there that reads
+    // from writeIndex back.
+    void startGrain(const GrainControls& controls, float spread, int writeIndex, float activeSmoothed) noexcept;
+    // Takes the controls' size, density and mix into the cached values.
+    void follow(const GrainControls& controls) noexcept;
+    // The interval after which the next grain start is due, in samples.
+    float startThreshold() const noexcept;
+    // One sample of a run in the drive stage driveStage; followEach takes the controls into the
+    // cached values first.
+    template <int driveStage>
+    float processSample(Cursor& cursor, float input, const GrainControls& controls, float spread, bool freeze,
+                        bool followEach) noexcept;
+    // Runs samples of numEngines engines from first on while their drive keeps the stage driveStage;
+    // returns the index of the first sample it left. A steady run has controls[0] on every sample.
+    template <int driveStage, bool steady, int numEngines>
+    static int processRun(GranularEngine* const* engines, float* const* samples, const GrainControls* controls,
+                          int first, int numSamples, float spread, bool freeze) noexcept;
+    template <int driveStage, int numEngines>
+    static int processStage(GranularEngine* const* engines, float* const* samples, const GrainControls* controls,
+                            int first, int numSamples, float spread, bool freeze, bool steady) noexcept;
+    template <int driveStage, int numEngines>
+    static int processStageWide(GranularEngine* const* engines, float* const* samples,
+                                const GrainControls* controls, int first, int numSamples, float spread, bool freeze,
+                                bool steady) noexcept;
     // Runs samples from first on in the drive stage of the first one's controls (of controls[0] for
     // a steady run); returns the index of the first sample it left.
-    int processFrom(float* samples, const GrainControls* controls, int first, int numSamples, float spread,
-                    bool freeze, bool steady) noexcept;
-    template <int driveStage>
-    int processStage(float* samples, const GrainControls* controls, int first, int numSamples, float spread,
-                     bool freeze, bool steady) noexcept;
-    // Reads a grain's sample and moves it on by one; a grain that ends becomes inactive.
-    GrainRead readAndAdvance(size_t slot) noexcept;
-    // Counts a sample of a slot's grain as played and gives its age before; when the table holds
-    // the window weight of that age, sets window and returns true.
-    bool lookUpWindow(size_t slot, float& window, int& age) noexcept;
-    // The window weight at a phase, for a grain of the increment and age that the table does not
-    // hold; added to the table when it is the next weight of its grains.
-    float hannWindow(float phase, float phaseInc, int age) noexcept;
-    // The same out of line and marked rare, for loops that should keep their registers.
-    [[gnu::cold]] [[gnu::noinline]] float computeWindow(float phase, float phaseInc, int age) noexcept;
-    // The sum of one sample of the grains, and how many are still playing after it.
-    struct GrainSum
-    {
-        float sum;
-        int remaining;
-    };
+    template <int numEngines>
+    static int processFrom(GranularEngine* const* engines, float* const* samples, const GrainControls* controls,
+                           int first, int numSamples, float spread, bool freeze, bool steady) noexcept;
+    template <int numEngines>
+    static void processBlock(GranularEngine* const* engines, float* const* samples, const GrainControls* controls,
+                             int numSamples, float spread, bool freeze) noexcept;
 
-    // Sums a sample of the count grains of activeSlots, in slot order; grains that end leave the
-    // list.
+    // The sum of one sample of the playing grains; grains that end become idle.
     template <int driveStage>
-    GrainSum sumGrains(int count, DriveShape shape) noexcept;
+    float sumGrains(DriveShape shape) noexcept;
+    // The same one grain at a time, in slot order, for a few grains.
     template <int driveStage>
-    MOTTLEWEFT_WIDE_VECTOR_CLONES GrainSum sumGrainLanes(int count, DriveShape shape) noexcept;
+    float sumGrainsOneByOne(DriveShape shape) noexcept;
+    // The same over all sixteen lanes at once, for many grains.
+    template <int driveStage>
+    float sumGrainLanes(DriveShape shape) noexcept;
+    // Wraps the read positions of the playing lanes that lie more than one buffer length outside it.
+    [[gnu::cold]] [[gnu::noinline]] void wrapFarLanes(std::int32_t* index, float* fraction) const noexcept;
+    // Makes the playing lanes whose phase reached 1 idle.
+    void endGrains() noexcept;
+    // The window weight of a slot's grain at its age, from the table where it holds it; a weight
+    // the table lacks is computed, and kept when it is the next of the table's grains.
+    float windowOf(size_t slot, int age) noexcept;
+    [[gnu::cold]] [[gnu::noinline]] float computeWindow(size_t slot, int age) noexcept;
 
     // The capture circle, stored from index 1, with copies of its last sample before it and of its
     // first two after it.
@@ -222,16 +222,16 @@ private:
     std::vector<float> captureBuffer;
     double sampleRate = 44100.0;
     RunState run;
-    std::array<Grain, numSlots> grains {};
-    std::array<int, numSlots> grainAges {};            // samples each slot's grain has played
-    std::array<std::uint8_t, numSlots> activeSlots {}; // the slots whose active is true, ascending
+    GrainLanes lanes;
     float envRise = 0.01f;
     float envFall = 0.001f;
     float activeCoeff = 0.0f;
+    bool wideLanes = false; // the processor runs the lanes eight at a time
     std::mt19937 rng;
 
     // Window weights by age of the grains whose phase increment is windowTableIncrement, filled as
-    // the first of them plays (up to about a third of a second at 48 kHz).
+    // the first of them plays (up to about a third of a second at 48 kHz): a few grains of one
+    // length, summed one by one, look their weights up rather than compute them.
     static constexpr size_t windowTableCapacity = 16384;
     std::vector<float> windowTable;
     float windowTableIncrement = 0.0f;

@@ -7,6 +7,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "processor/BandFilter.h"
 #include "processor/BandLfo.h"
 #include "processor/GlobalUiSettings.h"
 #include "processor/GranularEngine.h"
@@ -102,7 +103,7 @@ private:
     float wetEnvelope = 0.0f;
     float envRise = 0.01f;
     float envFall = 0.001f;
-    juce::dsp::StateVariableTPTFilter<float> bandFilters[mottleweft::numBands];
+    BandFilter bandFilters[mottleweft::numBands];
     GranularEngine enginesL[mottleweft::numBands];
     GranularEngine enginesR[mottleweft::numBands];
     GateAccumulator gatePhaseAcc[2 * mottleweft::numBands];

@@ -400,11 +400,45 @@ TEST(GranularEngine, ExtremeSettingsStayFiniteAndBounded)
             }
 }
 
+namespace
+{
+
+// The plain form of the engine over a signal, one sample at a time from a seed.
+Signal runPlain(std::uint32_t seed, const Signal& input, const std::vector<GrainSettings>& perSample)
+{
+    auto plain = std::make_unique<PlainGranularEngine>(seed);
+    plain->prepare(fs);
+    Signal out(input.size());
+    for (size_t i = 0; i < input.size(); ++i)
+    {
+        const auto& s = perSample[i];
+        out[i] = plain->process(input[i], s.sizeMs, s.scatter, s.pitch, s.spread, s.drive, s.mix, s.density,
+                                s.revProbPct, s.freeze);
+    }
+    return out;
+}
+
+// The largest difference of two signals, relative to the peak of the first.
+double worstRelativeDifference(const Signal& expected, const Signal& actual)
+{
+    double peak = 0.0;
+    double worst = 0.0;
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        peak = std::max(peak, double(std::abs(expected[i])));
+        worst = std::max(worst, double(std::abs(actual[i] - expected[i])));
+    }
+    return peak > 0.0 ? worst / peak : worst;
+}
+
+} // namespace
+
 // The engine computes its coefficients once, skips reads' fmod inside and near the buffer, keeps
-// guard samples instead of wrapping neighbours, reuses the window weights of grains of one length,
-// follows controls that hold still once per block, shapes grains in lanes, and saturates and folds
-// with its own tanh and sine. Beside the plain form from the same seed, run in blocks of changing
-// length, its output differs by float rounding at most, and not at all without drive.
+// guard samples instead of wrapping neighbours, follows controls that hold still once per block,
+// shapes many grains in lanes with a window, tanh and sine of its own, sums them pairwise, and runs
+// the two engines of a band in one pass. Beside the plain form from the same seeds, run in blocks
+// of every length the band path uses, alone and as a pair, its output stays within a millionth of
+// the plain form's peak level (-120 dB), sample by sample.
 TEST(GranularEngine, MatchesPlainForm)
 {
     struct Case
@@ -412,29 +446,36 @@ TEST(GranularEngine, MatchesPlainForm)
         const char* name;
         GrainSettings settings;
         bool modulate; // size, density, drive and mix move every sample, as under an LFO
+        size_t length = 48000;
     };
     const Case cases[] = {
         { "clean dense", { 200.0f, 0.3f, 0.0f, 2.0f, 0.0f, 1.0f, 500.0f, 20.0f, false }, false },
         { "clean pitched", { 60.0f, 1.0f, 7.0f, 24.0f, 0.0f, 0.5f, 80.0f, 50.0f, false }, false },
-        // Grains longer than the engine keeps window weights for.
         { "clean long", { 500.0f, 0.2f, 0.0f, 0.0f, 0.0f, 1.0f, 100.0f, 30.0f, false }, false },
+        // Long grains at up to eight times the speed, which read on across the end of the buffer.
+        { "fast long", { 4000.0f, 1.0f, 12.0f, 24.0f, 0.5f, 1.0f, 500.0f, 50.0f, false }, false, 4 * 48000 },
         // Between one and a few grains at a time, summed one by one.
         { "clean sparse", { 80.0f, 0.5f, 0.0f, 3.0f, 0.0f, 0.7f, 30.0f, 40.0f, false }, false },
+        { "driven sparse", { 80.0f, 0.5f, 0.0f, 3.0f, 0.8f, 0.7f, 30.0f, 40.0f, false }, false },
         { "driven", { 200.0f, 0.3f, 0.0f, 2.0f, 0.3f, 1.0f, 500.0f, 20.0f, false }, false },
         { "folded", { 200.0f, 0.3f, 0.0f, 2.0f, 0.7f, 0.5f, 500.0f, 20.0f, false }, false },
         { "full drive", { 30.0f, 1.0f, -5.0f, 12.0f, 1.0f, 1.0f, 300.0f, 50.0f, false }, false },
         // The drive crosses from clean to saturated to folded and back inside blocks.
         { "modulated", { 100.0f, 0.5f, 0.0f, 4.0f, 0.5f, 0.5f, 200.0f, 30.0f, false }, true },
     };
-    Signal input = sine(382.0, fs, 48000, 0.5f);
-    const Signal hiss = noise(input.size(), 2, 0.1f);
-    for (size_t i = 0; i < input.size(); ++i)
-        input[i] += hiss[i];
-    constexpr size_t blockLengths[] = { 1, 64, 37, 512, 5, 256 };
+    // Each length alone, then all of them in turn.
+    const std::vector<std::vector<size_t>> blockPatterns = { { 1 }, { 64 }, { 512 }, { 1, 64, 37, 512, 5, 256 } };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.name);
+        Signal input = sine(382.0, fs, c.length, 0.5f);
+        const Signal hiss = noise(input.size(), 2, 0.1f);
+        for (size_t i = 0; i < input.size(); ++i)
+            input[i] += hiss[i];
+        Signal rightInput = sine(251.0, fs, c.length, 0.4f);
+        for (size_t i = 0; i < input.size(); ++i)
+            rightInput[i] -= hiss[i];
+
         std::vector<GrainSettings> perSample(input.size(), c.settings);
         if (c.modulate)
         {
@@ -449,49 +490,54 @@ TEST(GranularEngine, MatchesPlainForm)
                 s.freeze = (i / 4000) % 3 == 2;
             }
         }
-
-        auto plain = std::make_unique<PlainGranularEngine>(21);
-        plain->prepare(fs);
-        Signal expected(input.size());
-        for (size_t i = 0; i < input.size(); ++i)
-        {
-            const auto& s = perSample[i];
-            expected[i] = plain->process(input[i], s.sizeMs, s.scatter, s.pitch, s.spread, s.drive, s.mix,
-                                         s.density, s.revProbPct, s.freeze);
-        }
-
-        // Blocks end where the freeze switch changes, which holds for a whole block.
-        auto engine = preparedEngine(21);
-        Signal actual = input;
         std::vector<GrainControls> controls(input.size());
         for (size_t i = 0; i < input.size(); ++i)
         {
             const auto& s = perSample[i];
             controls[i] = { s.sizeMs, s.scatter, s.pitch, s.drive, s.mix, s.density, s.revProbPct };
         }
-        size_t start = 0;
-        for (size_t block = 0; start < input.size(); ++block)
-        {
-            size_t end = std::min(input.size(), start + blockLengths[block % std::size(blockLengths)]);
-            for (size_t i = start + 1; i < end; ++i)
-                if (perSample[i].freeze != perSample[start].freeze)
-                    end = i;
-            engine->process(actual.data() + start, controls.data() + start, static_cast<int>(end - start),
-                            c.settings.spread, perSample[start].freeze);
-            start = end;
-        }
 
-        const bool clean = !c.modulate && c.settings.drive <= 0.01f;
-        double worst = 0.0;
-        for (size_t i = 0; i < input.size(); ++i)
-        {
-            if (clean)
+        const Signal expectedLeft = runPlain(21, input, perSample);
+        const Signal expectedRight = runPlain(22, rightInput, perSample);
+        double worstOfCase = 0.0;
+
+        for (const auto& pattern : blockPatterns)
+            for (const bool pair : { false, true })
             {
-                ASSERT_TRUE(bitsEqual(actual[i], expected[i])) << "sample " << i;
+                SCOPED_TRACE(::testing::Message() << c.name << ", blocks of " << pattern.front()
+                                                  << (pattern.size() > 1 ? " and others" : "")
+                                                  << (pair ? ", as a pair" : ", alone"));
+                auto left = preparedEngine(21);
+                auto right = preparedEngine(22);
+                Signal actualLeft = input;
+                Signal actualRight = rightInput;
+
+                // Blocks end where the freeze switch changes, which holds for a whole block.
+                size_t start = 0;
+                for (size_t block = 0; start < input.size(); ++block)
+                {
+                    size_t end = std::min(input.size(), start + pattern[block % pattern.size()]);
+                    for (size_t i = start + 1; i < end; ++i)
+                        if (perSample[i].freeze != perSample[start].freeze)
+                            end = i;
+                    const int length = static_cast<int>(end - start);
+                    const bool freeze = perSample[start].freeze;
+                    if (pair)
+                        GranularEngine::processPair(*left, *right, actualLeft.data() + start,
+                                                    actualRight.data() + start, controls.data() + start, length,
+                                                    c.settings.spread, freeze);
+                    else
+                        left->process(actualLeft.data() + start, controls.data() + start, length,
+                                      c.settings.spread, freeze);
+                    start = end;
+                }
+
+                const double worst = std::max(worstRelativeDifference(expectedLeft, actualLeft),
+                                              pair ? worstRelativeDifference(expectedRight, actualRight) : 0.0);
+                EXPECT_LE(worst, 1.0e-6);
+                worstOfCase = std::max(worstOfCase, worst);
             }
-            worst = std::max(worst, double(std::abs(actual[i] - expected[i])));
-        }
-        EXPECT_LE(worst, 1.0e-6);
+        RecordProperty(c.name, (::testing::Message() << worstOfCase).GetString());
     }
 }
 

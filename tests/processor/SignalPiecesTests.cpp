@@ -1,10 +1,13 @@
-// The small DSP pieces of the band path on their own: gains, ramp length, the soft limiter, the
-// ducked equal-power mix and the tempo gate.
+// The small DSP pieces of the band path on their own: gains, ramp length, the band filter, the soft
+// limiter, the ducked equal-power mix and the tempo gate.
 
 #include <cmath>
 
 #include <gtest/gtest.h>
+#include <juce_dsp/juce_dsp.h>
 
+#include "TestSignals.h"
+#include "processor/BandFilter.h"
 #include "processor/DuckedMix.h"
 #include "processor/SignalMath.h"
 #include "processor/SoftLimiter.h"
@@ -34,6 +37,43 @@ TEST(SignalMath, RampsLast20Milliseconds)
     EXPECT_EQ(mottleweft::rampSteps(22050.0), 441);
     EXPECT_EQ(mottleweft::rampSteps(96000.0), 1920);
     EXPECT_EQ(mottleweft::rampSteps(44100.0 + 49.0), 882); // 882.98 rounds down
+}
+
+// The band filter stands in for JUCE's state-variable filter in band-pass mode: over sample rates,
+// with the centre and the resonance moving on every sample across their whole ranges and both
+// channels busy, the two agree to the bit, also after a reset.
+TEST(BandFilter, GivesTheBandPassOfJucesStateVariableFilter)
+{
+    for (const double sampleRate : { 22050.0, 44100.0, 48000.0, 96000.0 })
+    {
+        SCOPED_TRACE(sampleRate);
+        juce::dsp::StateVariableTPTFilter<float> reference;
+        reference.prepare({ sampleRate, 512, 2 });
+        reference.setType(juce::dsp::StateVariableTPTFilterType::bandpass);
+        BandFilter filter;
+        filter.prepare(sampleRate);
+
+        const auto left = testsignals::noise(20000, 31, 0.8f);
+        const auto right = testsignals::noise(20000, 32, 0.8f);
+        const double highestHz = 0.49 * sampleRate;
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            // The centre sweeps 20 Hz to just below Nyquist and back; the resonance 0.5 to 100.
+            const double sweep = 0.5 - 0.5 * std::cos(2.0 * 3.14159265358979 * double(i) / 7000.0);
+            const auto centreHz = (float) (20.0 * std::pow(highestHz / 20.0, sweep));
+            const auto resonance = (float) (0.5 * std::pow(200.0, 0.5 + 0.5 * std::sin(double(i) / 900.0)));
+            reference.setCutoffFrequency(centreHz);
+            reference.setResonance(resonance);
+            filter.setCutoffAndResonance(centreHz, resonance);
+            if (i == 12000)
+            {
+                reference.reset();
+                filter.reset();
+            }
+            ASSERT_EQ(filter.processSample(0, left[i]), reference.processSample(0, left[i])) << "sample " << i;
+            ASSERT_EQ(filter.processSample(1, right[i]), reference.processSample(1, right[i])) << "sample " << i;
+        }
+    }
 }
 
 TEST(SoftLimiter, PassesQuietSamplesAndBendsLoudOnesBelowOne)
