@@ -2,6 +2,7 @@
 
 #include "editor/EditorDesign.h"
 #include "editor/PresetTexts.h"
+#include "editor/UndoSteps.h"
 #include "editor/controls/AdaptiveDecimals.h"
 #include "editor/controls/Fonts.h"
 #include "editor/controls/Palette.h"
@@ -35,6 +36,13 @@ void colourButton(juce::Button& button, juce::Colour text)
 void MottleweftEditorContent::UndoGestureListener::mouseDown(const juce::MouseEvent&)
 {
     content.processor.undoManager.beginNewTransaction();
+}
+
+void MottleweftEditorContent::UndoGestureListener::mouseUp(const juce::MouseEvent&)
+{
+    // Not at the press: a slider that jumps to the pointer has changed its value by the time the
+    // listeners hear the press, and that change belongs to the new step.
+    mwRecordPendingChanges(content.processor.apvts);
 }
 
 MottleweftEditorContent::MottleweftEditorContent(MottleweftAudioProcessor& owner)

@@ -42,13 +42,15 @@ public:
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
 
     // Starts a new unnamed undo step of the processor's undo manager at every mouse press it
-    // hears. The content listens with it to itself and all its children; the window adds it to
-    // both bars.
+    // hears, and at every release records the changes the press made in that step, so that a
+    // press that follows at once cannot take them into its own. The content listens with it to
+    // itself and all its children; the window adds it to both bars.
     class UndoGestureListener : public juce::MouseListener
     {
     public:
         explicit UndoGestureListener(MottleweftEditorContent& owner) : content(owner) {}
         void mouseDown(const juce::MouseEvent&) override;
+        void mouseUp(const juce::MouseEvent&) override;
 
     private:
         MottleweftEditorContent& content;

@@ -1,6 +1,7 @@
 #include "editor/PresetManager.h"
 
 #include "editor/PresetTexts.h"
+#include "editor/UndoSteps.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StateTree.h"
 #include "processor/XmlFile.h"
@@ -101,13 +102,6 @@ juce::ValueTree PresetManager::readPresetTree(const juce::File& file) const
     return juce::ValueTree::fromXml(*xml);
 }
 
-void PresetManager::commitToUndoStep()
-{
-    // The tree takes parameter changes on its own timer, and only then records them in the undo
-    // manager; copying the state takes them in now, before another step can begin.
-    apvts->copyState();
-}
-
 PresetManager::LoadStatus PresetManager::loadPreset(const juce::String& name)
 {
     const auto file = presetFile(name);
@@ -133,7 +127,7 @@ PresetManager::LoadStatus PresetManager::loadPreset(const juce::String& name)
             pushValue(*parameter,
                       parameter->convertTo0to1((float) child[mottleweft::stateTree::valueProperty]));
     }
-    commitToUndoStep();
+    mwRecordPendingChanges(*apvts);
 
     for (const auto& flag : sectionFlags)
         if (tree.hasProperty(flag))
@@ -155,5 +149,5 @@ void PresetManager::resetToDefaults()
 
     for (auto* parameter : apvts->processor.getParameters())
         pushValue(*parameter, parameter->getDefaultValue());
-    commitToUndoStep();
+    mwRecordPendingChanges(*apvts);
 }

@@ -72,9 +72,6 @@ private:
     // The tree in file, or an invalid tree when the file is not a preset.
     juce::ValueTree readPresetTree(const juce::File& file) const;
 
-    // Records the parameter changes made since the step began in that step.
-    void commitToUndoStep();
-
     juce::AudioProcessorValueTreeState* apvts;
     juce::File presetsDir;
 };

@@ -4,6 +4,7 @@
 // strip's knobs and the pulsing ring of a knob that waits for a controller.
 
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -73,31 +74,10 @@ protected:
         throw std::logic_error("field without a text box");
     }
 
-    // Clicks and waits up to `waitMilliseconds` for a menu; a press opens its menu while it is
-    // handled, so half a second is plenty to tell that none comes.
-    bool clickOpensMenu(juce::Point<int> where, int button, const juce::StringArray& keys = {},
-                        int waitMilliseconds = 3000)
-    {
-        EXPECT_TRUE(mwtest::clickAt(where, button, keys));
-        return testsupport::pumpMessagesUntil([] { return mwtest::findOpenMenu() != nullptr; },
-                                              waitMilliseconds);
-    }
-
     static bool isTicked(const juce::String& text)
     {
         auto* item = mwtest::findOpenMenuItem(text);
         return item != nullptr && item->getAccessibilityHandler()->getCurrentState().isChecked();
-    }
-
-    void choose(const juce::String& text)
-    {
-        auto* item = mwtest::findOpenMenuItem(text);
-        ASSERT_NE(item, nullptr) << text;
-        ASSERT_TRUE(mwtest::movePointerTo(item->getScreenBounds().getCentre()));
-        testsupport::pumpMessagesFor(300); // a menu takes a click as a choice only 250 ms after it opened
-        ASSERT_TRUE(mwtest::clickAt(item->getScreenBounds().getCentre(), 1));
-        ASSERT_TRUE(testsupport::pumpMessagesUntil([] { return mwtest::findOpenMenu() == nullptr; }, 3000));
-        testsupport::pumpMessagesFor(50);
     }
 };
 
@@ -113,7 +93,7 @@ std::vector<mwtest::ShownMenuItem> divisionItems()
 
 TEST_F(BandStripOnScreen, RightClickOrCtrlClickOnEitherFieldOpensTheDivisionMenu)
 {
-    ASSERT_TRUE(clickOpensMenu(centreOf(view->gateDivNum), 3));
+    ASSERT_TRUE(mwtest::clickOpensMenu(centreOf(view->gateDivNum), 3));
     EXPECT_EQ(mwtest::openMenuItems(), divisionItems());
     EXPECT_TRUE(isTicked("1/4")); // the gate's default is 1/4
     EXPECT_FALSE(isTicked("1/8"));
@@ -122,12 +102,12 @@ TEST_F(BandStripOnScreen, RightClickOrCtrlClickOnEitherFieldOpensTheDivisionMenu
     EXPECT_NE(dynamic_cast<MottleweftLookAndFeel*>(&mwtest::findOpenMenu()->getLookAndFeel()), nullptr);
     mwtest::closeMenus();
 
-    ASSERT_TRUE(clickOpensMenu(centreOf(view->gateDivDen), 1, { "ctrl" }));
+    ASSERT_TRUE(mwtest::clickOpensMenu(centreOf(view->gateDivDen), 1, { "ctrl" }));
     EXPECT_EQ(mwtest::openMenuItems(), divisionItems());
     mwtest::closeMenus();
 
     // A plain click opens nothing and leaves the value where it was.
-    EXPECT_FALSE(clickOpensMenu(centreOf(view->gateDivDen), 1, {}, 500));
+    EXPECT_FALSE(mwtest::clickOpensMenu(centreOf(view->gateDivDen), 1));
     EXPECT_EQ(plainValue("gateSyncDen1"), 4.0f);
 }
 
@@ -138,10 +118,10 @@ TEST_F(BandStripOnScreen, ChosenDivisionIsOneUndoStep)
     processor.apvts.copyState(); // the parameters reach the tree inside the current undo step
     processor.undoManager.beginNewTransaction();
 
-    ASSERT_TRUE(clickOpensMenu(centreOf(view->grainDivDen), 3));
+    ASSERT_TRUE(mwtest::clickOpensMenu(centreOf(view->grainDivDen), 3));
     for (const auto* label : { "1/1", "1/2", "1/4", "1/4T", "1/8", "1/8T", "1/16", "1/16T" })
         EXPECT_FALSE(isTicked(label)) << label;
-    choose("1/8T");
+    ASSERT_TRUE(mwtest::chooseMenuItem("1/8T"));
     EXPECT_EQ(plainValue("grainSyncNum1"), 1.0f);
     EXPECT_EQ(plainValue("grainSyncDen1"), 12.0f);
     EXPECT_EQ(textBox(view->grainDivDen).getText(), "12");
@@ -155,10 +135,10 @@ TEST_F(BandStripOnScreen, ChosenDivisionIsOneUndoStep)
 
 TEST_F(BandStripOnScreen, ChoiceAfterTheStripIsGoneDoesNothing)
 {
-    ASSERT_TRUE(clickOpensMenu(centreOf(view->gateDivNum), 3));
+    ASSERT_TRUE(mwtest::clickOpensMenu(centreOf(view->gateDivNum), 3));
     view.reset();
     strip.reset();
-    choose("1/16");
+    ASSERT_TRUE(mwtest::chooseMenuItem("1/16"));
     EXPECT_EQ(plainValue("gateSyncDen1"), 4.0f);
 }
 
@@ -169,24 +149,28 @@ TEST_F(BandStripOnScreen, DoubleClickOpensTheEditorAndKeepsTheValue)
     ASSERT_TRUE(mwtest::movePointerTo(centreOf(view->gateDivDen)));
     ASSERT_TRUE(mwtest::xdotool({ "click", "--repeat", "2", "--delay", "80", "1" }));
     auto& box = textBox(view->gateDivDen);
-    ASSERT_TRUE(testsupport::pumpMessagesUntil([&] { return box.isBeingEdited(); }, 1500));
+    ASSERT_TRUE(testsupport::pumpMessagesUntil([&] { return box.isBeingEdited(); }, mwtest::effectWaitMs));
     EXPECT_EQ(plainValue("gateSyncDen1"), 7.0f);
 
     // Typing takes two digits at most and no letters; Return applies the value.
+    auto* editor = box.getCurrentTextEditor();
+    ASSERT_NE(editor, nullptr);
+    mwtest::KeysHandedTo typed(*editor);
     ASSERT_TRUE(mwtest::xdotool({ "type", "--delay", "30", "9x35" }));
-    testsupport::pumpMessagesFor(50);
-    ASSERT_NE(box.getCurrentTextEditor(), nullptr);
-    EXPECT_EQ(box.getCurrentTextEditor()->getText(), "93");
+    ASSERT_TRUE(testsupport::pumpMessagesUntil([&] { return typed.keys.size() == 4; }, mwtest::effectWaitMs))
+        << typed.keys.size();
+    ASSERT_EQ(box.getCurrentTextEditor(), editor);
+    EXPECT_EQ(editor->getText(), "93");
 
     // While the text is being edited, a right click belongs to the editor, not to the menu.
     EXPECT_TRUE(mwtest::clickAt(centreOf(view->gateDivDen), 3));
-    testsupport::pumpMessagesFor(300);
+    testsupport::pumpPostedMessages();
     for (const auto& item : mwtest::openMenuItems())
         EXPECT_NE(item.text, "1/8T");
     mwtest::closeMenus();
 
     ASSERT_TRUE(mwtest::xdotool({ "key", "Return" }));
-    ASSERT_TRUE(testsupport::pumpMessagesUntil([&] { return !box.isBeingEdited(); }, 1500));
+    ASSERT_TRUE(testsupport::pumpMessagesUntil([&] { return !box.isBeingEdited(); }, mwtest::effectWaitMs));
     EXPECT_EQ(plainValue("gateSyncDen1"), 93.0f);
 }
 
@@ -194,14 +178,11 @@ TEST_F(BandStripOnScreen, VerticalDragIsRelativeOver300Pixels)
 {
     setPlain("gateSyncNum1", 10.0f);
     const auto start = centreOf(view->gateDivNum);
-    ASSERT_TRUE(mwtest::movePointerTo(start));
-    ASSERT_TRUE(mwtest::xdotool({ "mousedown", "1" }));
-    testsupport::pumpMessagesFor(30);
-    EXPECT_EQ(plainValue("gateSyncNum1"), 10.0f); // pressing does not jump to the pointer
+    std::vector<juce::Point<int>> path;
     for (int step = 1; step <= 5; ++step)
-        ASSERT_TRUE(mwtest::movePointerTo(start - juce::Point<int>(0, 30 * step)));
-    ASSERT_TRUE(mwtest::xdotool({ "mouseup", "1" }));
-    testsupport::pumpMessagesFor(50);
+        path.push_back(start - juce::Point<int>(0, 30 * step));
+    // Pressing does not jump to the pointer.
+    ASSERT_TRUE(mwtest::dragAlong(start, path, [&] { EXPECT_EQ(plainValue("gateSyncNum1"), 10.0f); }));
 
     // 150 pixels up: half of the 98 steps of the range.
     EXPECT_NEAR(plainValue("gateSyncNum1"), 10.0f + 49.0f, 1.0f);
@@ -212,11 +193,11 @@ TEST_F(BandStripOnScreen, KnobsOfTheStripOfferMidiLearnAndButtonsDoNot)
     auto& knob = view->gateKnobs[2];
     const auto dialArea = knob.getLookAndFeel().getSliderLayout(knob).sliderBounds;
     const auto dial = knob.localPointToGlobal(dialArea.getCentre());
-    ASSERT_TRUE(clickOpensMenu(dial, 3));
-    choose("Assign MIDI CC");
+    ASSERT_TRUE(mwtest::clickOpensMenu(dial, 3));
+    ASSERT_TRUE(mwtest::chooseMenuItem("Assign MIDI CC"));
     EXPECT_EQ(processor.midiLearn.getLearnTarget(), "gateRelease1");
 
-    EXPECT_FALSE(clickOpensMenu(centreOf(view->freezeButton), 3, {}, 500));
+    EXPECT_FALSE(mwtest::clickOpensMenu(centreOf(view->freezeButton), 3));
 }
 
 // The content's timer asks the strip to follow the learn state every 33 ms; here a timer of the

@@ -1,10 +1,14 @@
 // The editor window on a real display: its size and layout at scale 1, the scale limits and a
 // resize with the scale stored in the tree and the settings file, a resize by dragging its corner,
-// the End key, one undo step per knob press, a screenshot of the whole window, and the order in
-// which the content lets go of its look-and-feel while a dialog is open.
+// the End key, one undo step per knob press (also when the presses come faster than the editor's
+// timers), a screenshot of the whole window, and the order in which the content lets go of its
+// look-and-feel while a dialog is open.
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -76,16 +80,12 @@ protected:
     {
         view.reset();
         editor.reset();
-        testsupport::pumpMessagesFor(20);
+        testsupport::pumpPostedMessages();
         window.reset();
     }
 
     // Resizes the window as a host does, through its size limits.
-    void hostResize(int width)
-    {
-        editor->setBoundsConstrained(editor->getBounds().withWidth(width));
-        testsupport::pumpMessagesFor(20);
-    }
+    void hostResize(int width) { editor->setBoundsConstrained(editor->getBounds().withWidth(width)); }
 
     // Checks the layout of a window of the given width showing a body `body` units long.
     void expectLayout(int width, int body)
@@ -159,7 +159,7 @@ TEST_F(EditorWindow, HostResizesStayWithinTheLimitsAndStoreTheScale)
     EXPECT_FLOAT_EQ(scaleOf(view->topBar), 1.5f);
     EXPECT_EQ((double) processor->apvts.state["uiScale"], 1.5);
     // The settings file is written a second after the last change.
-    EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return storedScaleInFile() == 1.5; }, 3000));
+    EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return storedScaleInFile() == 1.5; }, mwtest::effectWaitMs));
 
     closeEditor();
     openEditor();
@@ -188,13 +188,7 @@ TEST_F(EditorWindow, DraggingTheCornerRescales)
 {
     openEditor({ 20, 20 });
     const auto corner = view->resizeCorner.getScreenBounds().getCentre();
-    ASSERT_TRUE(mwtest::movePointerTo(corner));
-    ASSERT_TRUE(mwtest::xdotool({ "mousedown", "1" }));
-    testsupport::pumpMessagesFor(30);
-    ASSERT_TRUE(mwtest::movePointerTo(corner - juce::Point<int>(90, 0)));
-    ASSERT_TRUE(mwtest::movePointerTo(corner - juce::Point<int>(180, 40)));
-    ASSERT_TRUE(mwtest::xdotool({ "mouseup", "1" }));
-    testsupport::pumpMessagesFor(50);
+    ASSERT_TRUE(mwtest::dragAlong(corner, { corner - juce::Point<int>(90, 0), corner - juce::Point<int>(180, 40) }));
 
     expectLayout(720, 1522);
     EXPECT_FLOAT_EQ(scaleOf(view->bottomBar), 0.8f);
@@ -218,74 +212,154 @@ TEST_F(EditorWindow, AZeroWidthKeepsThePreviousLayout)
 TEST_F(EditorWindow, EndAloneRequestsAPanic)
 {
     openEditor();
+    // The keys that reach the host's window: the ones the editor passes on.
+    mwtest::KeysHandedTo passedOn(host);
     editor->grabKeyboardFocus();
-    ASSERT_TRUE(testsupport::pumpMessagesUntil([&] { return editor->hasKeyboardFocus(true); }, 3000));
+    ASSERT_TRUE(testsupport::pumpMessagesUntil([&] { return editor->hasKeyboardFocus(true); }, mwtest::effectWaitMs));
 
+    using Keys = juce::ModifierKeys;
     const struct
     {
         const char* keys;
+        int modifiers;
         bool panic;
-    } cases[] = { { "shift+End", false }, { "ctrl+End", false }, { "alt+End", false }, { "End", true } };
+    } cases[] = { { "shift+End", Keys::shiftModifier, false },
+                  { "ctrl+End", Keys::ctrlModifier, false },
+                  { "alt+End", Keys::altModifier, false },
+                  { "End", Keys::noModifiers, true } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.keys);
         processor->panicRequested = false;
+        passedOn.keys.clear();
+        const juce::KeyPress key(juce::KeyPress::endKey, c.modifiers, 0);
+        const auto reachedTheHost = [&]
+        { return std::find(passedOn.keys.begin(), passedOn.keys.end(), key) != passedOn.keys.end(); };
+
         ASSERT_TRUE(mwtest::xdotool({ "key", c.keys }));
-        EXPECT_EQ(testsupport::pumpMessagesUntil([&] { return processor->panicRequested.load(); }, c.panic ? 2000 : 300),
-                  c.panic);
+        // Either the panic comes and the key stops there, or the key goes on to the host without one.
+        EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return processor->panicRequested || reachedTheHost(); },
+                                                   mwtest::effectWaitMs));
+        EXPECT_EQ(processor->panicRequested.load(), c.panic);
+        EXPECT_EQ(reachedTheHost(), !c.panic);
     }
 
     // While a text box is being edited, End moves its caret.
     processor->panicRequested = false;
     view->content.inSlider.showTextBox();
+    juce::TextEditor* box = nullptr;
     ASSERT_TRUE(testsupport::pumpMessagesUntil(
-        [&] { return dynamic_cast<juce::TextEditor*>(juce::Component::getCurrentlyFocusedComponent()) != nullptr; },
-        3000));
+        [&]
+        {
+            box = dynamic_cast<juce::TextEditor*>(juce::Component::getCurrentlyFocusedComponent());
+            return box != nullptr;
+        },
+        mwtest::effectWaitMs));
+    ASSERT_GT(box->getTotalNumChars(), 0);
+    box->setCaretPosition(0);
     ASSERT_TRUE(mwtest::xdotool({ "key", "End" }));
-    EXPECT_FALSE(testsupport::pumpMessagesUntil([&] { return processor->panicRequested.load(); }, 300));
+    EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return box->getCaretPosition() == box->getTotalNumChars(); },
+                                               mwtest::effectWaitMs));
+    EXPECT_FALSE(processor->panicRequested.load());
     view->content.inSlider.hideTextBox(true);
 }
 
-TEST_F(EditorWindow, EachKnobPressIsItsOwnUndoStep)
+// Drags of the first band's centre knob, each followed by one click on the undo button.
+class EditorWindowKnobUndo : public EditorWindow
 {
-    openEditor({ 20, 20 });
-    BandStripTestAccess strip(*view->content.strips[0]);
-    auto& knob = strip.centerKnob;
-    auto* parameter = processor->apvts.getParameter("bandCenter0");
-    const auto valueInTree = [&] {
-        return (float) processor->apvts.state.getChildWithProperty("id", "bandCenter0")["value"];
-    };
-    const auto plain = [&] { return parameter->convertFrom0to1(parameter->getValue()); };
+protected:
+    void SetUp() override
+    {
+        EditorWindow::SetUp();
+        openEditor({ 20, 20 });
+        processor->undoManager.clearUndoHistory();
+    }
 
-    processor->undoManager.clearUndoHistory();
+    juce::Slider& knob() { return BandStripTestAccess(*view->content.strips[0]).centerKnob; }
+    float plain() const
+    {
+        auto* parameter = processor->apvts.getParameter("bandCenter0");
+        return parameter->convertFrom0to1(parameter->getValue());
+    }
+
+    // Undoes one step with the undo button, once the content's timer has enabled it; `click` makes
+    // the click and says whether it was handled. True once the knob shows `expected`.
+    testing::AssertionResult undoTo(float expected, const std::function<bool(juce::Component&)>& click)
+    {
+        auto& undoButton = view->content.undoButton;
+        if (!testsupport::pumpMessagesUntil([&] { return undoButton.isEnabled(); }, mwtest::effectWaitMs))
+            return testing::AssertionFailure() << "the undo button stays disabled";
+        if (!click(undoButton))
+            return testing::AssertionFailure() << "the click on the undo button did not arrive";
+        if (!testsupport::pumpMessagesUntil([&] { return std::abs(plain() - expected) < 1.0e-2f; }, mwtest::effectWaitMs))
+            return testing::AssertionFailure() << "value " << plain() << " instead of " << expected;
+        return testing::AssertionSuccess();
+    }
+};
+
+TEST_F(EditorWindowKnobUndo, EachKnobPressIsItsOwnUndoStep)
+{
     const auto original = plain();
+    const auto centre = knob().getScreenBounds().getCentre();
+    const std::vector<juce::Point<int>> upwards { centre.translated(0, -20), centre.translated(0, -40) };
 
-    const auto drag = [&](int dy) {
-        const auto centre = knob.getScreenBounds().getCentre();
-        ASSERT_TRUE(mwtest::movePointerTo(centre));
-        ASSERT_TRUE(mwtest::xdotool({ "mousedown", "1" }));
-        ASSERT_TRUE(mwtest::movePointerTo(centre.translated(0, dy / 2)));
-        ASSERT_TRUE(mwtest::movePointerTo(centre.translated(0, dy)));
-        ASSERT_TRUE(mwtest::xdotool({ "mouseup", "1" }));
-        // The tree, and with it the undo manager, takes the value on its own timer.
-        ASSERT_TRUE(testsupport::pumpMessagesUntil([&] { return std::abs(valueInTree() - plain()) < 1.0e-3f; }, 3000));
-    };
-
-    drag(-40);
+    ASSERT_TRUE(mwtest::dragAlong(centre, upwards));
     const auto afterFirst = plain();
     ASSERT_GT(std::abs(afterFirst - original), 1.0f);
-    drag(-40);
+    ASSERT_TRUE(mwtest::dragAlong(centre, upwards));
     ASSERT_GT(std::abs(plain() - afterFirst), 1.0f);
 
-    const auto undoButton = view->content.undoButton.getScreenBounds().getCentre();
-    const auto values = [&] {
-        return "value " + juce::String(plain()) + ", after the first press " + juce::String(afterFirst)
-               + ", before " + juce::String(original);
+    const auto clickOnScreen = [](juce::Component& button)
+    { return mwtest::clickAt(button.getScreenBounds().getCentre(), 1); };
+    EXPECT_TRUE(undoTo(afterFirst, clickOnScreen));
+    EXPECT_TRUE(undoTo(original, clickOnScreen));
+    EXPECT_FALSE(processor->undoManager.canUndo());
+}
+
+// A busy host hands the editor a whole burst of input at once, with none of its timers running in
+// between: the second drag is pressed before the tree has taken in the first one's values. Each
+// drag is still one undo step of its own.
+TEST_F(EditorWindowKnobUndo, DragsInOneBurstOfInputAreStillAStepEach)
+{
+    auto* peer = host.getPeer();
+    ASSERT_NE(peer, nullptr);
+
+    // Events as the window's own event loop hands them to JUCE; half a second apart, so that no
+    // two presses make a double click.
+    auto time = juce::Time::currentTimeMillis();
+    const auto send = [&](juce::Component& target, juce::Point<int> offset, bool buttonDown)
+    {
+        const auto at = host.getLocalPoint(&target, target.getLocalBounds().getCentre() + offset).toFloat();
+        const auto buttons = buttonDown ? juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys();
+        time += 500;
+        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, buttons,
+                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
     };
-    EXPECT_TRUE(mwtest::clickUntil(undoButton, [&] { return std::abs(plain() - afterFirst) < 1.0e-2f; }))
-        << values();
-    EXPECT_TRUE(mwtest::clickUntil(undoButton, [&] { return std::abs(plain() - original) < 1.0e-2f; }))
-        << values();
+    const auto drag = [&]
+    {
+        send(knob(), {}, false);
+        send(knob(), {}, true);
+        send(knob(), { 0, -20 }, true);
+        send(knob(), { 0, -40 }, true);
+        send(knob(), { 0, -40 }, false);
+    };
+
+    const auto original = plain();
+    drag();
+    const auto afterFirst = plain();
+    drag();
+    ASSERT_GT(std::abs(afterFirst - original), 1.0f);
+    ASSERT_GT(std::abs(plain() - afterFirst), 1.0f);
+
+    const auto clickInOneGo = [&](juce::Component& button)
+    {
+        send(button, {}, false);
+        send(button, {}, true);
+        send(button, {}, false);
+        return true;
+    };
+    EXPECT_TRUE(undoTo(afterFirst, clickInOneGo));
+    EXPECT_TRUE(undoTo(original, clickInOneGo));
     EXPECT_FALSE(processor->undoManager.canUndo());
 }
 
@@ -336,24 +410,30 @@ TEST_F(EditorWindow, ScreenshotAtScaleOne)
     if (!withoutOpenGL)
     {
         view->openGLContext.attachTo(*editor);
-        EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return view->openGLContext.getRawContext() != nullptr; }, 3000));
+        EXPECT_TRUE(testsupport::pumpMessagesUntil([&] { return view->openGLContext.getRawContext() != nullptr; },
+                                                   mwtest::effectWaitMs));
     }
-    // Long enough for the first frames and for the framework's splash screen, were there one.
-    testsupport::pumpMessagesFor(700);
+
+    const auto h = editor->getHeight();
+    // Bars: free areas of the top bar (right of the buttons) and the bottom bar (above MIX,
+    // where the framework's splash screen would sit); the body's background left of the first
+    // strip, between two grid lines. The window has drawn once they show.
+    const auto showsBarsAndBody = [&](const juce::Image& picture)
+    {
+        return colourDistance(picture.getPixelAt(806, 22), bgMid) <= 2
+               && colourDistance(picture.getPixelAt(880, h - 40), bgMid) <= 2
+               && colourDistance(picture.getPixelAt(5, 44 + 160), bgDark) <= 2;
+    };
 
     const auto bounds = editor->getScreenBounds();
     const auto physical = juce::Desktop::getInstance().getDisplays().logicalToPhysical(bounds);
-    const auto shot = mwtest::grabScreen(physical);
+    const auto shot = mwtest::grabScreenUntil(physical, showsBarsAndBody, mwtest::effectWaitMs);
     ASSERT_TRUE(shot.isValid());
     ASSERT_EQ(shot.getWidth(), 900);
     mwtest::saveTestImage(shot, withoutOpenGL ? "EditorWindowSoftware" : "EditorWindow");
 
-    const auto h = editor->getHeight();
-    // Bars: free areas of the top bar (right of the buttons) and the bottom bar (above MIX,
-    // where the splash screen would sit).
     EXPECT_LE(colourDistance(shot.getPixelAt(806, 22), bgMid), 2);
     EXPECT_LE(colourDistance(shot.getPixelAt(880, h - 40), bgMid), 2);
-    // The body's background left of the first strip, between two grid lines.
     EXPECT_LE(colourDistance(shot.getPixelAt(5, 44 + 160), bgDark), 2);
     // The BANDS header over the strips' tops, and each strip's PWR button (left of its text) in a
     // translucent shade of its band colour, nearer to it than to any other band's.
@@ -416,7 +496,7 @@ TEST_F(EditorWindow, ClosingWithAnUpdateDialogOpenLetsGoOfTheLookAndFeelLast)
     content.updateDialog->addCustomComponent(content.updateDialogBody.get());
     content.updateDialog->addToDesktop();
     content.updateDialog->setVisible(true);
-    testsupport::pumpMessagesFor(50);
+    testsupport::pumpPostedMessages();
 
     closeEditor();
     EXPECT_FALSE(dialogOutlivedLook);

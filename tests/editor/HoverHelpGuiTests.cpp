@@ -42,7 +42,7 @@ protected:
     {
         view.reset();
         editor.reset();
-        testsupport::pumpMessagesFor(20);
+        testsupport::pumpPostedMessages();
         window.reset();
         processor.reset();
         mwtest::removeEditorUserFiles();
@@ -85,25 +85,34 @@ TEST_F(HoverHelpOnScreen, ThePointerOverTheBodyAndTheBarsShowsEachText)
         { "logo", onScreen(view->topBar, { 850, 20 }), text::logo },
     };
 
+    const auto showsText = [&](const juce::String& expected)
+    { return testsupport::pumpMessagesUntil([&] { return content.helpText == expected; }, mwtest::effectWaitMs); };
     for (const auto& stop : stops)
     {
         SCOPED_TRACE(stop.where);
-        EXPECT_TRUE(mwtest::moveUntil(stop.screen, [&] { return content.helpText == stop.expected; }))
-            << content.helpText;
+        ASSERT_TRUE(mwtest::movePointerTo(stop.screen));
+        EXPECT_TRUE(showsText(stop.expected)) << content.helpText;
     }
 
     // Back on the knob: the box is drawn on the screen, in front of the strip.
-    ASSERT_TRUE(mwtest::moveUntil(stops[0].screen, [&] { return content.helpText == stops[0].expected; }));
-    testsupport::pumpMessagesFor(300);
-    const auto box = content.helpBox;
-    const auto boxOnScreen = content.localAreaToGlobal(box);
-    const auto shot = mwtest::grabScreen(juce::Desktop::getInstance().getDisplays().logicalToPhysical(boxOnScreen));
+    ASSERT_TRUE(mwtest::movePointerTo(stops[0].screen));
+    ASSERT_TRUE(showsText(stops[0].expected)) << content.helpText;
+    const auto boxOnScreen = content.localAreaToGlobal(content.helpBox);
+    const auto panelCorner = [](const juce::Image& picture)
+    { return mwtest::colourDistance(picture.getPixelAt(picture.getWidth() - 4, picture.getHeight() - 4), bgPanel); };
+    const auto edgeDistance = [](const juce::Image& picture)
+    {
+        return mwtest::nearestDistance(picture, { 0.5f, picture.getHeight() / 2.0f }, 1.0f,
+                                       mwtest::over(bandColours[0].withAlpha((juce::uint8) 0x8c), bgPanel));
+    };
+    const auto shot = mwtest::grabScreenUntil(
+        juce::Desktop::getInstance().getDisplays().logicalToPhysical(boxOnScreen),
+        [&](const juce::Image& picture) { return panelCorner(picture) <= 2 && edgeDistance(picture) <= 6; },
+        mwtest::effectWaitMs);
     ASSERT_TRUE(shot.isValid());
     mwtest::saveTestImage(shot, "HoverHelpOnScreen");
-    EXPECT_LE(mwtest::colourDistance(shot.getPixelAt(shot.getWidth() - 4, shot.getHeight() - 4), bgPanel), 2);
-    EXPECT_LE(mwtest::nearestDistance(shot, { 0.5f, shot.getHeight() / 2.0f }, 1.0f,
-                                      mwtest::over(bandColours[0].withAlpha((juce::uint8) 0x8c), bgPanel)),
-              6);
+    EXPECT_LE(panelCorner(shot), 2);
+    EXPECT_LE(edgeDistance(shot), 6);
 
     // Off the window: the box goes.
     ASSERT_TRUE(mwtest::movePointerTo(onScreen(*editor, { editor->getWidth() + 100, 20 })));

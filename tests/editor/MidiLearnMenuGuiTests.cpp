@@ -111,30 +111,7 @@ protected:
         return onScreen(knob->getLookAndFeel().getSliderLayout(*knob).sliderBounds);
     }
 
-    // Clicks and waits up to `waitMilliseconds` for a menu. A press opens its menu while JUCE
-    // handles it, so half a second is plenty to tell that no menu comes.
-    bool clickOpensMenu(int button, juce::Point<int> where, const juce::StringArray& heldKeys = {},
-                        int waitMilliseconds = 500)
-    {
-        EXPECT_TRUE(mwtest::clickAt(where, button, heldKeys));
-        return testsupport::pumpMessagesUntil([] { return mwtest::findOpenMenu() != nullptr; },
-                                              waitMilliseconds);
-    }
-
-    bool openMenu() { return clickOpensMenu(3, dialCentre(), {}, 3000); }
-
-    // Clicks the item showing `text` and waits until the menu has closed and its result arrived.
-    void choose(const juce::String& text)
-    {
-        auto* item = mwtest::findOpenMenuItem(text);
-        ASSERT_NE(item, nullptr) << text;
-        ASSERT_TRUE(mwtest::movePointerTo(item->getScreenBounds().getCentre()));
-        // JUCE's menu takes a button release as a choice only 250 ms after it opened.
-        testsupport::pumpMessagesFor(300);
-        ASSERT_TRUE(mwtest::clickAt(item->getScreenBounds().getCentre(), 1));
-        ASSERT_TRUE(testsupport::pumpMessagesUntil([] { return mwtest::findOpenMenu() == nullptr; }, 3000));
-        testsupport::pumpMessagesFor(50);
-    }
+    bool openMenu() { return mwtest::clickOpensMenu(dialCentre(), 3); }
 };
 
 } // namespace
@@ -146,7 +123,7 @@ TEST_F(MidiLearnMenu, AssignMakesTheKnobTheLearnTarget)
                                                 { "Clear All MIDI Assignments", true } };
     EXPECT_EQ(mwtest::openMenuItems(), expected);
 
-    choose("Assign MIDI CC");
+    ASSERT_TRUE(mwtest::chooseMenuItem("Assign MIDI CC"));
     EXPECT_EQ(manager.getLearnTarget(), paramId);
 }
 
@@ -209,7 +186,7 @@ TEST_F(MidiLearnMenu, AssignTakesLearningOverFromAnotherKnob)
 {
     manager.setLearnTarget(otherId);
     ASSERT_TRUE(openMenu());
-    choose("Assign MIDI CC");
+    ASSERT_TRUE(mwtest::chooseMenuItem("Assign MIDI CC"));
     EXPECT_EQ(manager.getLearnTarget(), paramId);
 }
 
@@ -224,7 +201,7 @@ TEST_F(MidiLearnMenu, ClearRemovesOnlyThisKnobsController)
                                                 { "Clear All MIDI Assignments", true } };
     EXPECT_EQ(mwtest::openMenuItems(), expected);
 
-    choose("Clear CC Assignment");
+    ASSERT_TRUE(mwtest::chooseMenuItem("Clear CC Assignment"));
     EXPECT_EQ(manager.getCCForParam(paramId), -1);
     EXPECT_EQ(manager.getCCForParam(otherId), 9);
 }
@@ -234,7 +211,7 @@ TEST_F(MidiLearnMenu, ClearAllRemovesEveryController)
     bind(7, paramId);
     bind(9, otherId);
     ASSERT_TRUE(openMenu());
-    choose("Clear All MIDI Assignments");
+    ASSERT_TRUE(mwtest::chooseMenuItem("Clear All MIDI Assignments"));
     EXPECT_EQ(manager.getCCForParam(paramId), -1);
     EXPECT_EQ(manager.getCCForParam(otherId), -1);
     EXPECT_TRUE(manager.getLearnTarget().isEmpty());
@@ -248,7 +225,7 @@ TEST_F(MidiLearnMenu, CancelEndsLearning)
     const std::vector<ShownMenuItem> expected { { "Waiting for CC input...", false }, { "Cancel", true } };
     EXPECT_EQ(mwtest::openMenuItems(), expected);
 
-    choose("Cancel");
+    ASSERT_TRUE(mwtest::chooseMenuItem("Cancel"));
     EXPECT_TRUE(manager.getLearnTarget().isEmpty());
     EXPECT_EQ(manager.getCCForParam(paramId), 7);
 }
@@ -259,10 +236,10 @@ TEST_F(MidiLearnMenu, DismissingChangesNothing)
     manager.setLearnTarget(otherId);
     ASSERT_TRUE(openMenu());
 
-    testsupport::pumpMessagesFor(300); // past the moment in which the menu ignores the pointer's buttons
+    // A click beside the menu closes it, and its result arrives a moment later.
     ASSERT_TRUE(mwtest::clickAt(content.localPointToGlobal(juce::Point<int>(10, 190)), 1));
-    ASSERT_TRUE(testsupport::pumpMessagesUntil([] { return mwtest::findOpenMenu() == nullptr; }, 3000));
-    testsupport::pumpMessagesFor(50);
+    ASSERT_TRUE(testsupport::pumpMessagesUntil([] { return mwtest::findOpenMenu() == nullptr; }, mwtest::effectWaitMs));
+    testsupport::pumpPostedMessages();
 
     EXPECT_EQ(manager.getCCForParam(paramId), 7);
     EXPECT_EQ(manager.getLearnTarget(), otherId);
@@ -270,9 +247,9 @@ TEST_F(MidiLearnMenu, DismissingChangesNothing)
 
 TEST_F(MidiLearnMenu, OnlyARightPressOnTheDialOpensTheMenu)
 {
-    EXPECT_FALSE(clickOpensMenu(1, dialCentre()));
-    EXPECT_FALSE(clickOpensMenu(1, dialCentre(), { "ctrl" }));
-    EXPECT_FALSE(clickOpensMenu(3, onScreen(knob->getLookAndFeel().getSliderLayout(*knob).textBoxBounds)));
+    EXPECT_FALSE(mwtest::clickOpensMenu(dialCentre(), 1));
+    EXPECT_FALSE(mwtest::clickOpensMenu(dialCentre(), 1, { "ctrl" }));
+    EXPECT_FALSE(mwtest::clickOpensMenu(onScreen(knob->getLookAndFeel().getSliderLayout(*knob).textBoxBounds), 3));
     mwtest::closeMenus();
 
     EXPECT_TRUE(openMenu());
@@ -282,6 +259,6 @@ TEST_F(MidiLearnMenu, ChoiceAfterTheKnobIsGoneDoesNothing)
 {
     ASSERT_TRUE(openMenu());
     removeKnob();
-    choose("Assign MIDI CC");
+    ASSERT_TRUE(mwtest::chooseMenuItem("Assign MIDI CC"));
     EXPECT_TRUE(manager.getLearnTarget().isEmpty());
 }

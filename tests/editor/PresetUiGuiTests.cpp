@@ -20,7 +20,6 @@
 namespace
 {
 
-using testsupport::pumpMessagesFor;
 using testsupport::pumpMessagesUntil;
 
 // The dialog shown modally on top, or null.
@@ -108,7 +107,7 @@ public:
     {
         view.reset();
         editor.reset();
-        pumpMessagesFor(50);
+        testsupport::pumpPostedMessages();
         window.reset();
     }
 
@@ -122,7 +121,7 @@ public:
         return pumpMessagesUntil([&]
                                  { return openDialog() == nullptr && c.saveDialog == nullptr && c.deleteDialog == nullptr
                                           && c.saveFailedDialog == nullptr; },
-                                 2000);
+                                 mwtest::effectWaitMs);
     }
     juce::ComboBox& box() { return view->content.presetBox; }
 
@@ -135,19 +134,20 @@ public:
     static bool clickButton(const juce::AlertWindow& dialog, const juce::String& text)
     {
         auto* button = dialogButton(dialog, text);
-        return button != nullptr
-               && mwtest::clickUntil(button->getScreenBounds().getCentre(), [&] { return openDialog() != &dialog; });
+        return button != nullptr && click(*button)
+               && pumpMessagesUntil([&] { return openDialog() != &dialog; }, mwtest::effectWaitMs);
     }
 
     // Clicks SAVE or DEL and returns the dialog it opened, once it shows and the window manager has
     // given it the keyboard.
     juce::AlertWindow* dialogFrom(juce::Button& button)
     {
-        mwtest::clickUntil(button.getScreenBounds().getCentre(),
-                           [] { return openDialog() != nullptr && openDialog()->isShowing(); });
-        if (auto* dialog = openDialog())
-            waitForKeyboard(*dialog);
-        return openDialog();
+        if (!click(button)
+            || !pumpMessagesUntil([] { return openDialog() != nullptr && openDialog()->isShowing(); },
+                                  mwtest::effectWaitMs))
+            return nullptr;
+        auto* dialog = openDialog();
+        return waitForKeyboard(*dialog) ? dialog : nullptr;
     }
 
     // Types text into the dialog's name field through the keyboard.
@@ -170,18 +170,17 @@ public:
         return testing::AssertionSuccess();
     }
 
-    // Picks name from the preset box's menu; the box's change notification then runs the load.
+    // Picks name from the preset box's menu. The box shows the name at once and posts its change
+    // notification, which runs the load; true once that has run.
     testing::AssertionResult choose(const juce::String& name)
     {
-        if (!mwtest::clickUntil(box().getScreenBounds().getCentre(),
-                                [&] { return mwtest::findOpenMenuItem(name) != nullptr; }))
+        // A press that leaves the box no longer about to show its menu is over.
+        if (!mwtest::clickUntilMenuOpens(box().getScreenBounds().getCentre(), 1, [&] { return !box().isPopupActive(); })
+            || mwtest::findOpenMenuItem(name) == nullptr)
             return testing::AssertionFailure() << "the box's menu does not offer \"" << name << "\"";
-        // JUCE's menu takes a button release as a choice only 250 ms after it opened.
-        pumpMessagesFor(300);
-        if (!mwtest::clickUntil(mwtest::findOpenMenuItem(name)->getScreenBounds().getCentre(),
-                                [&] { return mwtest::findOpenMenu() == nullptr && box().getText() == name; }))
+        if (!mwtest::chooseMenuItem(name) || !pumpMessagesUntil([&] { return box().getText() == name; }, mwtest::effectWaitMs)
+            || !testsupport::pumpPostedMessages())
             return testing::AssertionFailure() << "\"" << name << "\" was not chosen";
-        pumpMessagesFor(50);
         return testing::AssertionSuccess();
     }
 
@@ -250,7 +249,7 @@ TEST_F(PresetUi, SaveWritesTheTrimmedNameWithTheTreeAndSelectsItInTheSortedList)
     EXPECT_EQ(boxItems(), "A=1, b=2, My Preset=3");
     EXPECT_EQ(box().getSelectedId(), 3);
     EXPECT_EQ(box().getText(), "My Preset");
-    pumpMessagesFor(50);
+    testsupport::pumpPostedMessages();
     EXPECT_FALSE(processor.undoManager.canUndo()) << "selecting the saved preset does not load it";
     expectSameValues(values(), saved);
 }
@@ -437,7 +436,7 @@ TEST_F(PresetUi, ResetRestoresEveryDefaultInOneUndoStepWithoutAQuestion)
     const auto changed = setDistinctValues();
 
     ASSERT_TRUE(click(content().resetButton));
-    pumpMessagesFor(50);
+    testsupport::pumpPostedMessages();
     EXPECT_EQ(openDialog(), nullptr);
     expectSameValues(values(), defaults());
     EXPECT_EQ(processor.undoManager.getUndoDescription(), "Reset");
@@ -456,7 +455,7 @@ TEST_F(PresetUi, DeleteAsksThenRemovesOnlyThatFileAndSelectsNothing)
     openEditor();
 
     ASSERT_TRUE(click(content().deleteButton));
-    pumpMessagesFor(50);
+    testsupport::pumpPostedMessages();
     EXPECT_EQ(openDialog(), nullptr) << "nothing chosen, nothing to delete";
 
     ASSERT_TRUE(choose("a"));
@@ -545,7 +544,7 @@ TEST_F(PresetUi, ClosingTheEditorWithADialogOpenIsClean)
         ASSERT_EQ(alertWindowsOnDesktop(), 1);
 
         closeEditor();
-        pumpMessagesFor(100);
+        testsupport::pumpPostedMessages();
         EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
         EXPECT_EQ(alertWindowsOnDesktop(), 0);
             EXPECT_EQ(manager.getPresetNames(), juce::StringArray({ "a" })) << "nothing written or deleted";

@@ -8,7 +8,6 @@
 #include "TestSignals.h"
 #include "editor/controls/SpectrumAnalyzer.h"
 #include "editor/support/LiveDisplay.h"
-#include "support/MessageLoop.h"
 #include "processor/PluginProcessor.h"
 #include "support/MessageLoop.h"
 
@@ -18,6 +17,20 @@ namespace
 float xOf(float hz, float width)
 {
     return width * std::log(hz / 20.0f) / std::log(1000.0f);
+}
+
+// Lets `ticks` ticks of a timer of `intervalMs` pass on the message loop. Any other timer of that
+// interval that was running before has fired at least ticks - 1 times by then, however slow the
+// machine: the framework calls all its timers from one queue.
+bool letTimerTicksPass(int intervalMs, int ticks)
+{
+    struct Counter : juce::Timer
+    {
+        int count = 0;
+        void timerCallback() override { ++count; }
+    } counter;
+    counter.startTimer(intervalMs);
+    return testsupport::pumpMessagesUntil([&] { return counter.count >= ticks; }, mwtest::effectWaitMs);
 }
 
 } // namespace
@@ -38,7 +51,8 @@ TEST(AnalyserLive, TimerDrainsTheFeedUnlessPaused)
 
     analyser.setScrollPaused(true);
     processor.spectrumFifo.push(signal.data(), 1);
-    testsupport::pumpMessagesFor(100);
+    // The analyser ticks every 16 ms; two of its ticks at least read nothing.
+    ASSERT_TRUE(letTimerTicksPass(16, 3));
     EXPECT_EQ(processor.spectrumFifo.getNumReady(), 2048);
 
     analyser.setScrollPaused(false);
@@ -56,13 +70,8 @@ TEST(AnalyserLive, MarkerFollowsThePointer)
     auto* centre = processor.apvts.getParameter("bandCenter1");
     const auto markerX = juce::roundToInt(xOf(processor.bandDisplayCentre[1], 884.0f));
     const auto origin = analyser.getScreenPosition();
-    ASSERT_TRUE(mwtest::movePointerTo(origin + juce::Point<int>(markerX, 5)));
-    ASSERT_TRUE(mwtest::xdotool({ "mousedown", "1" }));
-    testsupport::pumpMessagesFor(30);
-    ASSERT_TRUE(mwtest::movePointerTo(origin + juce::Point<int>(markerX - 60, 40)));
-    ASSERT_TRUE(mwtest::movePointerTo(origin + juce::Point<int>(300, 40)));
-    ASSERT_TRUE(mwtest::xdotool({ "mouseup", "1" }));
-    testsupport::pumpMessagesFor(30);
+    ASSERT_TRUE(mwtest::dragAlong(origin + juce::Point<int>(markerX, 5),
+                                  { origin + juce::Point<int>(markerX - 60, 40), origin + juce::Point<int>(300, 40) }));
 
     const auto expectedHz = 20.0f * std::pow(1000.0f, 300.0f / 884.0f);
     EXPECT_NEAR(centre->convertFrom0to1(centre->getValue()), expectedHz, 1.0f);

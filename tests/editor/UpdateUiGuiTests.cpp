@@ -144,7 +144,7 @@ protected:
     {
         view.reset();
         editor.reset();
-        testsupport::pumpMessagesFor(20);
+        testsupport::pumpPostedMessages();
         window.reset();
     }
 
@@ -171,7 +171,8 @@ protected:
     {
         ASSERT_TRUE(content().updateChecker->checkPending());
         server->release();
-        ASSERT_TRUE(testsupport::pumpMessagesUntil([&] { return !content().updateChecker->checkPending(); }, 3000));
+        ASSERT_TRUE(testsupport::pumpMessagesUntil([&] { return !content().updateChecker->checkPending(); },
+                                                   mwtest::effectWaitMs));
         server->hold();
     }
 
@@ -257,8 +258,10 @@ TEST_F(UpdateUi, EachResultOfACheckFromTheMenuShowsItsDialog)
         EXPECT_TRUE(testsupport::pumpMessagesUntil(
             [&] { return dialog.getPeer() != nullptr && dialog.getPeer()->isFocused(); }, mwtest::effectWaitMs));
         EXPECT_EQ(&dialog.getLookAndFeel(), &content().lookAndFeel);
-        const auto offset = dialog.getScreenBounds().getCentre() - content().getScreenBounds().getCentre();
-        EXPECT_LE(std::abs(offset.x) + std::abs(offset.y), 2) << offset.toString();
+        // Where the window manager has put the dialog reaches JUCE a moment after it opened.
+        const auto offset = [&] { return dialog.getScreenBounds().getCentre() - content().getScreenBounds().getCentre(); };
+        EXPECT_TRUE(mwtest::waitForJuceToHandle([&] { return std::abs(offset().x) + std::abs(offset().y) <= 2; }))
+            << offset().toString();
 
         EXPECT_EQ(dialog.getName(), testCase.title);
         EXPECT_EQ(dialog.getDescription(), juce::String(testCase.title) + ". " + testCase.message);
@@ -352,9 +355,11 @@ TEST_F(UpdateUi, VersionTagOpensTheMenuOfTheCurrentState)
     openEditor(upToDateAnswer);
     auto& tag = content().versionTag;
 
+    // The tag shows its menu while it handles the click.
+    const auto clickIsOver = [] { return true; };
     const auto menuAfterClick = [&]
     {
-        EXPECT_TRUE(mwtest::clickUntil(tag.getScreenBounds().getCentre(), [] { return mwtest::findOpenMenu() != nullptr; }));
+        EXPECT_TRUE(mwtest::clickUntilMenuOpens(tag.getScreenBounds().getCentre(), 1, clickIsOver));
         return mwtest::openMenuItems();
     };
 
@@ -364,12 +369,9 @@ TEST_F(UpdateUi, VersionTagOpensTheMenuOfTheCurrentState)
     EXPECT_EQ(&mwtest::findOpenMenu()->getLookAndFeel(), &content().lookAndFeel);
 
     // Choosing "CHECK NOW" checks and shows the answer.
-    auto* checkItem = mwtest::findOpenMenuItem("CHECK NOW");
-    ASSERT_NE(checkItem, nullptr);
-    // JUCE's menu takes a button release as a choice only 250 ms after it opened.
-    testsupport::pumpMessagesFor(300);
-    ASSERT_TRUE(mwtest::clickUntil(checkItem->getScreenBounds().getCentre(),
-                                   [&] { return content().updateChecker->manualCheck(); }));
+    ASSERT_TRUE(mwtest::chooseMenuItem("CHECK NOW"));
+    ASSERT_TRUE(testsupport::pumpMessagesUntil([&] { return content().updateChecker->manualCheck(); },
+                                               mwtest::effectWaitMs));
     EXPECT_EQ(menuAfterClick(), (std::vector<Item> { { "CHECKING...", false }, { "CHECK NOW", false },
                                                      { "ALWAYS CHECK FOR UPDATES", true } }));
     mwtest::closeMenus();
@@ -451,8 +453,9 @@ TEST_F(UpdateUi, DownloadNowWithoutABrowserShowsTheAddressToCopy)
     ASSERT_NE(content().updateDialog, nullptr);
     auto* offered = content().updateDialog.get();
     pathWithXdotoolAlone();
-    ASSERT_TRUE(mwtest::clickUntil(buttonOf(*offered, "DOWNLOAD NOW")->getScreenBounds().getCentre(),
-                                   [&] { return content().updateDialog.get() != offered && content().updateDialog != nullptr; }));
+    ASSERT_TRUE(mwtest::clickAt(buttonOf(*offered, "DOWNLOAD NOW")->getScreenBounds().getCentre(), 1));
+    ASSERT_TRUE(testsupport::pumpMessagesUntil(
+        [&] { return content().updateDialog.get() != offered && content().updateDialog != nullptr; }, mwtest::effectWaitMs));
 
     auto& shown = *content().updateDialog;
     EXPECT_EQ(shown.getName(), "NO WEB BROWSER FOUND");
@@ -470,7 +473,8 @@ TEST_F(UpdateUi, DownloadNowWithoutABrowserShowsTheAddressToCopy)
     mwtest::saveTestImage(mwtest::grabScreen(shown.getScreenBounds()), "update-dialog-address-to-copy");
 
     ASSERT_TRUE(waitForKeyboard(shown));
-    ASSERT_TRUE(mwtest::clickUntil(field->getScreenBounds().getCentre(), [&] { return field->hasKeyboardFocus(false); }));
+    ASSERT_TRUE(mwtest::clickAt(field->getScreenBounds().getCentre(), 1));
+    ASSERT_TRUE(testsupport::pumpMessagesUntil([&] { return field->hasKeyboardFocus(false); }, mwtest::effectWaitMs));
     EXPECT_EQ(field->getHighlightedText(), juce::String(macAddress));
     juce::SystemClipboard::copyTextToClipboard("");
     ASSERT_TRUE(mwtest::xdotool({ "key", "ctrl+c" }));
@@ -512,7 +516,7 @@ TEST_F(UpdateUi, ClosingTheEditorWhileACheckRunsLeavesItsResultUnhandled)
 
     server->release();
     waitUntilSettled([&] { return service->snapshot(); }, checking);
-    testsupport::pumpMessagesFor(100);
+    testsupport::pumpPostedMessages();
     EXPECT_EQ(alertWindowsOnDesktop(), 0);
     EXPECT_EQ(stored("updateLastCheck"), "<none>");
     EXPECT_EQ(stored("updateLatestKnown"), "<none>");
@@ -532,7 +536,7 @@ TEST_F(UpdateUi, ClosingTheEditorWithTheDialogOpenDeletesItAndActsOnNothingLater
 
     closeEditor();
     EXPECT_EQ(alertWindowsOnDesktop(), 0);
-    testsupport::pumpMessagesFor(100);
+    testsupport::pumpPostedMessages();
     EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     EXPECT_TRUE(opener.calls().isEmpty());
 }
@@ -540,18 +544,17 @@ TEST_F(UpdateUi, ClosingTheEditorWithTheDialogOpenDeletesItAndActsOnNothingLater
 TEST_F(UpdateUi, ClosingTheEditorWithTheMenuOpenActsOnNothingLater)
 {
     openEditor(upToDateAnswer);
-    ASSERT_TRUE(mwtest::clickUntil(content().versionTag.getScreenBounds().getCentre(),
-                                   [] { return mwtest::findOpenMenu() != nullptr; }));
+    // The tag shows its menu while it handles the click.
+    ASSERT_TRUE(mwtest::clickUntilMenuOpens(content().versionTag.getScreenBounds().getCentre(), 1, [] { return true; }));
 
-    const auto checkNowAt = mwtest::findOpenMenuItem("CHECK NOW")->getScreenBounds().getCentre();
-
-    // The host's window stays on the display; only the editor goes. Choosing from the menu that is
-    // still open then closes it and starts nothing.
+    // The host's window stays on the display; only the editor goes. The menu closes, either by
+    // itself once it notices its target is gone or when "CHECK NOW" is chosen from it before then,
+    // and starts nothing.
     view.reset();
     editor.reset();
-    EXPECT_TRUE(mwtest::clickAt(checkNowAt, 1));
+    mwtest::chooseMenuItem("CHECK NOW");
     EXPECT_TRUE(testsupport::pumpMessagesUntil([] { return mwtest::findOpenMenu() == nullptr; }, mwtest::effectWaitMs));
-    testsupport::pumpMessagesFor(50);
+    testsupport::pumpPostedMessages();
     EXPECT_TRUE(server->urls().empty());
     EXPECT_EQ(alertWindowsOnDesktop(), 0);
 }

@@ -1,5 +1,7 @@
 #include "support/MessageLoop.h"
 
+#include <memory>
+
 #include <juce_events/juce_events.h>
 
 namespace juce
@@ -30,6 +32,14 @@ bool pumpMessagesUntil(const std::function<bool()>& done, int timeoutMs)
 void pumpMessagesFor(int durationMs)
 {
     pumpMessagesUntil([] { return false; }, durationMs);
+}
+
+bool pumpPostedMessages(int timeoutMs)
+{
+    // The queue is delivered in order, so a marker posted now runs after everything before it.
+    const auto delivered = std::make_shared<bool>(false);
+    juce::MessageManager::callAsync([delivered] { *delivered = true; });
+    return pumpMessagesUntil([&] { return *delivered; }, timeoutMs);
 }
 
 } // namespace testsupport

@@ -19,4 +19,9 @@ bool pumpMessagesUntil(const std::function<bool()>& done, int timeoutMs);
 // Dispatches messages on the message thread for durationMs.
 void pumpMessagesFor(int durationMs);
 
+// Dispatches messages until every message posted before the call (asynchronous callbacks and
+// updates) has been delivered, at most timeoutMs; true when they have. A test checks with it that
+// an input had no effect once everything the input set off has run.
+bool pumpPostedMessages(int timeoutMs = 5000);
+
 } // namespace testsupport

@@ -2,10 +2,84 @@
 
 #include <functional>
 
+#include <gtest/gtest.h>
+
 #include "support/MessageLoop.h"
 
 namespace mwtest
 {
+
+namespace
+{
+
+// Hears, while it lives, the presses and releases that JUCE hands to components anywhere on the
+// desktop. A desktop-wide listener also hears a press that a modal dialog or menu blocks; the
+// release of such a press reaches no one.
+class PointerDelivery : private juce::MouseListener
+{
+public:
+    PointerDelivery() { juce::Desktop::getInstance().addGlobalMouseListener(this); }
+    ~PointerDelivery() override { juce::Desktop::getInstance().removeGlobalMouseListener(this); }
+
+    bool pressArrived() const { return presses > 0; }
+    bool releaseArrived() const { return releases > 0; }
+    bool clickArrived() const { return presses > 0 && (releases > 0 || pressWasBlocked); }
+
+private:
+    void mouseDown(const juce::MouseEvent& event) override
+    {
+        ++presses;
+        pressWasBlocked = event.eventComponent != nullptr
+                          && event.eventComponent->isCurrentlyBlockedByAnotherModalComponent();
+    }
+
+    void mouseUp(const juce::MouseEvent&) override { ++releases; }
+
+    int presses = 0;
+    int releases = 0;
+    bool pressWasBlocked = false;
+};
+
+bool waitFor(const std::function<bool()>& arrived)
+{
+    return testsupport::pumpMessagesUntil(arrived, effectWaitMs);
+}
+
+// Every test window's title starts so.
+const juce::String titlePrefix = "mottleweft-test-";
+
+// The open menu, and when it was first seen open: JUCE's menus ignore a release that comes less
+// than 250 ms after they opened, which was no later than that.
+struct SeenMenu
+{
+    juce::Component::SafePointer<juce::Component> menu;
+    juce::uint32 sinceMs = 0;
+};
+
+SeenMenu& seenMenu()
+{
+    static SeenMenu seen;
+    return seen;
+}
+
+bool menuTakesChoices()
+{
+    return findOpenMenu() != nullptr && juce::Time::getMillisecondCounter() > seenMenu().sinceMs + 250;
+}
+
+} // namespace
+
+bool waitForJuceToHandle(const std::function<bool()>& handled)
+{
+    return waitFor(
+        [&]
+        {
+            if (handled())
+                return true;
+            xdotool({ "search", "--onlyvisible", "--name", "^" + titlePrefix, "set_window", "--role", "mottleweft-test" });
+            return handled();
+        });
+}
 
 bool xdotool(const juce::StringArray& arguments)
 {
@@ -28,16 +102,15 @@ bool xdotool(const juce::StringArray& arguments)
 
 bool movePointerTo(juce::Point<int> screenPosition)
 {
-    // xdotool's --sync waits for a motion event, which never comes when the pointer is there already.
-    auto moved = true;
-    if (juce::Desktop::getMousePosition() != screenPosition)
+    const auto moveTo = [](juce::Point<int> position)
     {
-        const auto target = juce::Desktop::getInstance().getDisplays().logicalToPhysical(screenPosition);
-        moved = xdotool({ "mousemove", "--sync", juce::String(target.x), juce::String(target.y) });
-    }
-    // JUCE's pop-up menus follow the pointer on a timer.
-    testsupport::pumpMessagesFor(120);
-    return moved;
+        const auto target = juce::Desktop::getInstance().getDisplays().logicalToPhysical(position);
+        return xdotool({ "mousemove", "--sync", juce::String(target.x), juce::String(target.y) });
+    };
+    // xdotool's --sync waits for the pointer to move, which it never does when it is there already.
+    if (juce::Desktop::getMousePosition() == screenPosition && !moveTo(screenPosition.translated(1, 0)))
+        return false;
+    return moveTo(screenPosition);
 }
 
 bool clickAt(juce::Point<int> screenPosition, int button, const juce::StringArray& heldKeys)
@@ -45,43 +118,63 @@ bool clickAt(juce::Point<int> screenPosition, int button, const juce::StringArra
     if (!movePointerTo(screenPosition))
         return false;
 
+    auto keysDown = true;
     for (const auto& key : heldKeys)
-        if (!xdotool({ "keydown", key }))
-            return false;
-    testsupport::pumpMessagesFor(30);
+        keysDown = keysDown && xdotool({ "keydown", key });
 
-    const auto clicked = xdotool({ "click", juce::String(button) });
+    PointerDelivery delivery;
+    const auto arrived = keysDown && xdotool({ "click", juce::String(button) })
+                         && waitForJuceToHandle([&] { return delivery.clickArrived(); });
 
     for (const auto& key : heldKeys)
         xdotool({ "keyup", key });
-    testsupport::pumpMessagesFor(30);
-    return clicked;
+    return arrived;
 }
 
-bool moveUntil(juce::Point<int> screenPosition, const std::function<bool()>& done, int attempts)
+bool clickOpensMenu(juce::Point<int> screenPosition, int button, const juce::StringArray& heldKeys)
+{
+    if (!clickAt(screenPosition, button, heldKeys))
+    {
+        ADD_FAILURE() << "the click at " << screenPosition.toString() << " did not arrive";
+        return false;
+    }
+    testsupport::pumpPostedMessages();
+    return findOpenMenu() != nullptr;
+}
+
+bool clickUntilMenuOpens(juce::Point<int> screenPosition, int button, const std::function<bool()>& clickIsOver,
+                         int attempts)
 {
     for (int attempt = 0; attempt < attempts; ++attempt)
     {
-        if (attempt > 0)
-            movePointerTo(screenPosition + juce::Point<int>(1, 1));
-        if (movePointerTo(screenPosition) && testsupport::pumpMessagesUntil(done, 2000))
+        if (clickOpensMenu(screenPosition, button))
             return true;
+        if (!clickIsOver())
+            return waitFor([] { return findOpenMenu() != nullptr; });
     }
     return false;
 }
 
-bool clickUntil(juce::Point<int> screenPosition, const std::function<bool()>& done, int attempts)
+bool dragAlong(juce::Point<int> from, const std::vector<juce::Point<int>>& path,
+               const std::function<void()>& whilePressed)
 {
-    for (int attempt = 0; attempt < attempts; ++attempt)
-        if (clickAt(screenPosition, 1) && testsupport::pumpMessagesUntil(done, 2500))
-            return true;
-    return false;
+    if (path.empty() || !movePointerTo(from))
+        return false;
+
+    PointerDelivery delivery;
+    auto moved = xdotool({ "mousedown", "1" }) && waitForJuceToHandle([&] { return delivery.pressArrived(); });
+    if (moved && whilePressed)
+        whilePressed();
+    for (const auto& point : path)
+        moved = moved && movePointerTo(point);
+    // Released whatever happened, so that no button stays down for the tests that follow.
+    const auto released = xdotool({ "mouseup", "1" });
+    return moved && released && waitForJuceToHandle([&] { return delivery.releaseArrived(); });
 }
 
 TestWindow::TestWindow(juce::Component& window, juce::Point<int> topLeft) : content(window)
 {
-    const auto title =
-        "mottleweft-test-" + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64());
+    const auto title = titlePrefix + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64());
     content.setName(title);
     content.setTopLeftPosition(topLeft);
     content.addToDesktop(0);
@@ -91,21 +184,25 @@ TestWindow::TestWindow(juce::Component& window, juce::Point<int> topLeft) : cont
     if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())
         return;
 
-    ready = testsupport::pumpMessagesUntil(
-                [&] {
-                    return xdotool({ "search", "--onlyvisible", "--name", title });
-                },
-                5000)
-            && content.getPeer() != nullptr;
-    // Let the window manager's placement and the first paint arrive.
-    testsupport::pumpMessagesFor(150);
+    auto* peer = content.getPeer();
+    if (peer == nullptr || !waitFor([&] { return xdotool({ "search", "--onlyvisible", "--name", title }); }))
+    {
+        ADD_FAILURE() << "the window was not mapped";
+        return;
+    }
+
+    // The window manager gives a new window the keyboard, and JUCE's pop-up menus close at once
+    // while JUCE has not heard that one of its windows has it.
+    ready = waitForJuceToHandle([&] { return peer->isFocused() && juce::Process::isForegroundProcess(); });
+    if (!ready)
+        ADD_FAILURE() << "the window did not get the keyboard, or JUCE did not hear that it did";
 }
 
 TestWindow::~TestWindow()
 {
     closeMenus();
     content.removeFromDesktop();
-    testsupport::pumpMessagesFor(20);
+    testsupport::pumpPostedMessages();
 }
 
 juce::Component* findOpenMenu()
@@ -115,7 +212,12 @@ juce::Component* findOpenMenu()
         if (auto* window = desktop.getComponent(i); window != nullptr && window->isShowing())
             if (auto* handler = window->getAccessibilityHandler())
                 if (handler->getRole() == juce::AccessibilityRole::popupMenu)
+                {
+                    auto& seen = seenMenu();
+                    if (seen.menu.getComponent() != window)
+                        seen = { window, juce::Time::getMillisecondCounter() };
                     return window;
+                }
     return nullptr;
 }
 
@@ -156,12 +258,51 @@ juce::Component* findOpenMenuItem(const juce::String& text)
     return found;
 }
 
+bool chooseMenuItem(const juce::String& text)
+{
+    auto* item = findOpenMenuItem(text);
+    if (item == nullptr)
+        return false;
+
+    // The menu highlights the item under the pointer and gives that item's accessibility handler
+    // the focus; a release then chooses the highlighted item.
+    const juce::Component::SafePointer<juce::Component> menu(findOpenMenu());
+    const juce::Component::SafePointer<juce::Component> shown(item);
+    const auto centre = item->getScreenBounds().getCentre();
+    const auto closed = [&] { return menu == nullptr || !menu->isShowing(); };
+    const auto highlighted = [&]
+    { return shown != nullptr && shown->getAccessibilityHandler()->hasFocus(false); };
+    if (!movePointerTo(centre) || !waitFor([&] { return closed() || (highlighted() && menuTakesChoices()); })
+        || closed())
+        return false;
+
+    return clickAt(centre, 1) && waitFor(closed) && testsupport::pumpPostedMessages();
+}
+
+KeysHandedTo::KeysHandedTo(juce::Component& target) : component(&target)
+{
+    target.addKeyListener(this);
+}
+
+KeysHandedTo::~KeysHandedTo()
+{
+    if (component != nullptr)
+        component->removeKeyListener(this);
+}
+
+bool KeysHandedTo::keyPressed(const juce::KeyPress& key, juce::Component*)
+{
+    keys.push_back(key);
+    return false;
+}
+
 void closeMenus()
 {
     if (findOpenMenu() == nullptr)
         return;
     juce::PopupMenu::dismissAllActiveMenus();
-    testsupport::pumpMessagesUntil([] { return findOpenMenu() == nullptr; }, 1000);
+    waitFor([] { return findOpenMenu() == nullptr; });
+    testsupport::pumpPostedMessages();
 }
 
 } // namespace mwtest

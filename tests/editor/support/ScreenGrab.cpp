@@ -1,5 +1,7 @@
 #include "editor/support/ScreenGrab.h"
 
+#include "support/MessageLoop.h"
+
 // Xlib's macros (None, Bool, Status, ...) clash with JUCE's names, so its headers come last.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -66,6 +68,20 @@ juce::Image grabScreen(juce::Rectangle<int> area)
     }
     XCloseDisplay(display);
     return result;
+}
+
+juce::Image grabScreenUntil(juce::Rectangle<int> area, const std::function<bool(const juce::Image&)>& shows,
+                            int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    for (;;)
+    {
+        auto shot = grabScreen(area);
+        if ((shot.isValid() && shows(shot)) || juce::Time::getMillisecondCounterHiRes() >= end)
+            return shot;
+        // A grab takes a while; between grabs the windows go on drawing.
+        testsupport::pumpMessagesFor(20);
+    }
 }
 
 } // namespace mwtest
