@@ -16,9 +16,8 @@ template <LfoShape shape>
 void advanceTargets(const LfoBlock& block, float (&phase)[numLfoTargets], float (&held)[numLfoTargets],
                     juce::Random (&random)[numLfoTargets], float (&values)[numLfoTargets]) noexcept
 {
-    // Targets often share their phase (same multiplier and offset): the shape is then evaluated once.
-    float lastP = -1.0f;
-    float lastValue = 0.0f;
+    bool wrapped[numLfoTargets] {};
+    float level[numLfoTargets] {};
 
     for (int t = 0; t < numLfoTargets; ++t)
     {
@@ -31,35 +30,34 @@ void advanceTargets(const LfoBlock& block, float (&phase)[numLfoTargets], float 
             continue;
         }
 
-        float targetPhase = phase[t] + block.increment[target];
-        if (targetPhase >= 1.0f)
+        // A following target takes the phase its leader reached by the same step.
+        const int lead = block.leader[target];
+        if (lead == t)
         {
-            targetPhase -= 1.0f;
-            held[t] = drawLfoHeldValue(random[t]);
-        }
-        phase[t] = targetPhase;
-
-        // Every use scales the value by the depth, so at depth 0 it is not needed.
-        if (block.depth[target] == 0.0f)
-        {
-            values[t] = 0.0f;
-            continue;
-        }
-
-        if constexpr (shape == LfoShape::random)
-        {
-            values[t] = held[t];
+            float targetPhase = phase[t] + block.increment[target];
+            wrapped[t] = targetPhase >= 1.0f;
+            if (wrapped[t])
+                targetPhase -= 1.0f;
+            phase[t] = targetPhase;
+            if constexpr (shape != LfoShape::random)
+                if (block.shaped[target])
+                    level[t] = lfoShapeValue<shape>(positiveFraction(targetPhase + block.phaseOffset[target]), 0.0f);
         }
         else
         {
-            const float p = positiveFraction(targetPhase + block.phaseOffset[target]);
-            if (p != lastP)
-            {
-                lastP = p;
-                lastValue = lfoShapeValue<shape>(p, 0.0f);
-            }
-            values[t] = lastValue;
+            phase[t] = phase[lead];
+            wrapped[t] = wrapped[lead];
         }
+        if (wrapped[t])
+            held[t] = drawLfoHeldValue(random[t]);
+
+        // Every use scales the value by the depth, so at depth 0 it is not needed.
+        if (block.depth[target] == 0.0f)
+            values[t] = 0.0f;
+        else if constexpr (shape == LfoShape::random)
+            values[t] = held[t];
+        else
+            values[t] = level[lead];
     }
 }
 
@@ -91,7 +89,8 @@ float lfoSwitchCoefficient(double sampleRate) noexcept
     return onePoleCoefficient(0.006f, static_cast<float>(sampleRate));
 }
 
-LfoBlock LfoBlock::make(const LfoSettings& settings, float bpm, double sampleRate) noexcept
+LfoBlock LfoBlock::make(const LfoSettings& settings, float bpm, double sampleRate,
+                        const float (&phase)[numLfoTargets]) noexcept
 {
     LfoBlock block;
     block.shape = static_cast<LfoShape>(juce::jlimit(0, numLfoShapes - 1, settings.shapeIndex));
@@ -105,6 +104,20 @@ LfoBlock LfoBlock::make(const LfoSettings& settings, float bpm, double sampleRat
         block.phaseOffset[t] = settings.phaseOffset[t];
         block.depth[t] = settings.depth[t];
         block.running[t] = settings.multiplier[t] > 0.0f;
+    }
+
+    for (size_t t = 0; t < static_cast<size_t>(numLfoTargets); ++t)
+    {
+        const auto inLock = [&block, &phase, t](size_t other) noexcept {
+            return block.running[other] && block.increment[other] == block.increment[t]
+                   && block.phaseOffset[other] == block.phaseOffset[t] && phase[other] == phase[t];
+        };
+        size_t lead = 0;
+        while (lead < t && !(block.leader[lead] == (int) lead && inLock(lead)))
+            ++lead;
+        block.leader[t] = (int) lead;
+        if (block.running[t] && block.depth[t] != 0.0f)
+            block.shaped[lead] = true;
     }
     return block;
 }

@@ -61,9 +61,16 @@ struct LfoBlock
     std::array<float, numLfoTargets> phaseOffset {}; // cycles
     std::array<float, numLfoTargets> depth {};
     std::array<bool, numLfoTargets> running {}; // false where the multiplier is 0
+    // For each running target the first running target with the same increment, offset and phase
+    // (itself if none): the two then keep the same phase and value, so only the first steps.
+    std::array<int, numLfoTargets> leader {};
+    // For each leading target whether a target that follows it (or it itself) has a depth above 0.
+    std::array<bool, numLfoTargets> shaped {};
 
-    // The block values of settings at the given tempo (BPM) and sample rate (Hz). Any thread.
-    static LfoBlock make(const LfoSettings& settings, float bpm, double sampleRate) noexcept;
+    // The block values of settings at the given tempo (BPM) and sample rate (Hz), with the targets'
+    // present phases. Any thread.
+    static LfoBlock make(const LfoSettings& settings, float bpm, double sampleRate,
+                         const float (&phase)[numLfoTargets]) noexcept;
 };
 
 // The band's LFO rate in Hz: 0 when the LFO is off, else the free rate or one cycle per num/den of

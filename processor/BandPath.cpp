@@ -184,7 +184,7 @@ void MottleweftAudioProcessor::processBand(size_t band, const juce::AudioBuffer<
     const double tempoBpm = bpm.load(std::memory_order_relaxed);
     const auto tempo = (float) tempoBpm;
     const LfoSettings lfoSettings = lfoSettingsOf(params, band);
-    const LfoBlock lfo = LfoBlock::make(lfoSettings, tempo, preparedSampleRate);
+    const LfoBlock lfo = LfoBlock::make(lfoSettings, tempo, preparedSampleRate, lfoPhase[band]);
     float& lfoAmount = lfoOnAmount[band];
 
     BandTargets base;

@@ -16,3 +16,14 @@ target_sources(Mottleweft PRIVATE
     processor/WellFormedUtf8.cpp
     processor/XmlFile.cpp
     processor/XmlText.cpp)
+
+# The audio path at full optimisation (loop unrolling and vectorisation beyond -O2), with maths
+# functions that need not set errno and no floating-point traps assumed; no options that let the
+# compiler reorder or approximate floating-point arithmetic, so every result stays the same.
+set_source_files_properties(
+    processor/BandLfo.cpp
+    processor/BandPath.cpp
+    processor/BlockDriver.cpp
+    processor/GranularEngine.cpp
+    TARGET_DIRECTORY Mottleweft
+    PROPERTIES COMPILE_OPTIONS "-O3;-fno-math-errno;-fno-trapping-math")

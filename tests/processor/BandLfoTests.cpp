@@ -88,9 +88,9 @@ TEST(BandLfo, ShapeIndexSelectsCurve)
     {
         SCOPED_TRACE(index);
         auto settings = freeRunning(1.0f, static_cast<LfoShape>(index));
-        const auto block = LfoBlock::make(settings, 120.0f, fs);
         BandState state;
         state.phase[lfoCentre] = 0.25f - 1.0f / 48000.0f;
+        const auto block = LfoBlock::make(settings, 120.0f, fs, state.phase);
         state.step(block);
         const float expected = index < 5 ? quarter[index] : state.held[lfoCentre];
         EXPECT_NEAR(state.values[lfoCentre], expected, 1.0e-3f);
@@ -122,8 +122,8 @@ TEST(BandLfo, TargetRateIsCappedAt100Hz)
     auto settings = freeRunning(20.0f, LfoShape::sawUp);
     settings.multiplier[lfoCentre] = 64.0f;
     settings.multiplier[lfoWidth] = 2.0f;
-    const auto block = LfoBlock::make(settings, 120.0f, fs);
     BandState state;
+    const auto block = LfoBlock::make(settings, 120.0f, fs, state.phase);
     int wraps[2] = {};
     float previous[2] = {};
     for (int i = 0; i < 48000; ++i)
@@ -144,8 +144,8 @@ TEST(BandLfo, SawFollowsPhaseAndOffset)
     auto settings = freeRunning(1.0f, LfoShape::sawUp);
     settings.phaseOffset[lfoWidth] = 0.25f;
     settings.phaseOffset[lfoMix] = 0.9f;
-    const auto block = LfoBlock::make(settings, 120.0f, fs);
     BandState state;
+    const auto block = LfoBlock::make(settings, 120.0f, fs, state.phase);
     const auto frac = [](double x) { return x - std::floor(x); };
     for (int i = 1; i <= 48000; ++i)
     {
@@ -167,8 +167,8 @@ TEST(BandLfo, HalfCycleOffsetInvertsStep)
 {
     auto settings = freeRunning(3.0f, LfoShape::step);
     settings.phaseOffset[lfoWidth] = 0.5f;
-    const auto block = LfoBlock::make(settings, 120.0f, fs);
     BandState state;
+    const auto block = LfoBlock::make(settings, 120.0f, fs, state.phase);
     for (int i = 0; i < 48000; ++i)
     {
         state.step(block);
@@ -187,11 +187,11 @@ TEST(BandLfo, SyncAt120BpmQuarterIsTwoHertz)
     settings.sync = true;
     settings.syncNum = 1.0f;
     settings.syncDen = 4.0f;
-    const auto block = LfoBlock::make(settings, 120.0f, fs);
+    BandState state;
+    const auto block = LfoBlock::make(settings, 120.0f, fs, state.phase);
     EXPECT_FLOAT_EQ(block.increment[lfoCentre], 2.0f / 48000.0f);
 
     // One cycle every 24000 samples, give or take the float drift of the phase sum.
-    BandState state;
     std::vector<int> wraps;
     for (int i = 1; i <= 48000 * 3 + 480; ++i)
     {
@@ -209,9 +209,9 @@ TEST(BandLfo, MultiplierZeroFreezesTarget)
 {
     auto settings = freeRunning(5.0f, LfoShape::random);
     settings.multiplier[lfoPitch] = 0.0f;
-    const auto block = LfoBlock::make(settings, 120.0f, fs);
     BandState state;
     state.phase[lfoPitch] = 0.3f;
+    const auto block = LfoBlock::make(settings, 120.0f, fs, state.phase);
     const float held = state.held[lfoPitch];
     const float otherHeld = state.held[lfoCentre];
     for (int i = 0; i < 48000; ++i)
@@ -233,8 +233,8 @@ TEST(BandLfo, RandChangesOnlyAtWraps)
     auto settings = freeRunning(1.0f, LfoShape::random);
     settings.multiplier[lfoCentre] = 1.0f;
     settings.multiplier[lfoWidth] = 3.0f;
-    const auto block = LfoBlock::make(settings, 120.0f, fs);
     BandState state;
+    const auto block = LfoBlock::make(settings, 120.0f, fs, state.phase);
     int changes[2] = {};
     int wraps[2] = {};
     float previous[2] = { state.held[0], state.held[1] };
@@ -285,10 +285,10 @@ TEST(BandLfo, SwitchedOffModulationFadesWithPhasesStill)
 {
     auto settings = freeRunning(2.0f, LfoShape::sine);
     settings.on = false;
-    const auto block = LfoBlock::make(settings, 120.0f, fs);
     BandState state;
     for (int t = 0; t < numLfoTargets; ++t)
         state.phase[t] = 0.25f; // sine at its peak
+    const auto block = LfoBlock::make(settings, 120.0f, fs, state.phase);
     const float coefficient = lfoSwitchCoefficient(fs);
     float amount = 1.0f;
     for (int i = 0; i < 288; ++i)
@@ -333,10 +333,12 @@ TEST(BandLfo, StepMatchesOneEvaluationPerTarget)
             settings.phaseOffset[t] = offsets[t];
             settings.depth[t] = depths[t];
         }
-        const auto block = LfoBlock::make(settings, 120.0f, fs);
-
+        // Target 5 runs like targets 0, 1 and 9 but half a cycle apart from them.
         BandState state;
         BandState plain;
+        state.phase[lfoGatePhase] = 0.5f;
+        plain.phase[lfoGatePhase] = 0.5f;
+        const auto block = LfoBlock::make(settings, 120.0f, fs, state.phase);
         for (int i = 0; i < 20000; ++i)
         {
             state.step(block);
