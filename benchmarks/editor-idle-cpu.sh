@@ -53,6 +53,10 @@ if [ "${1:-}" = "--on-display" ]; then
             xvfb_pid="$candidate"
         fi
     done
+    if [ -z "$xvfb_pid" ]; then
+        echo "no X server found for display $DISPLAY" >&2
+        exit 1
+    fi
     # The first seconds draw the window and start its timers; they are not idle.
     sleep 3
     app_before="$(cpu_ticks "$app_pid")"

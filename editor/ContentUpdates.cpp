@@ -85,8 +85,8 @@ void MottleweftEditorContent::showUpdatePrompt(const UpdatePrompt& prompt)
                   {
                       // The box leaves the closed dialog before the dialog goes.
                       content.updateDialogBody.reset();
-                      // An address that no browser took is shown for copying, so that nothing fails
-                      // unseen; the closing dialog has left its slot already.
+                      // An address that no opener could be started for is shown for copying; the
+                      // closing dialog has left its slot already.
                       if (const auto next = prompt.handleResult(result))
                           content.showUpdatePrompt(*next);
                   });

@@ -316,25 +316,18 @@ void MottleweftAudioProcessor::processBand(size_t band, const juce::AudioBuffer<
     }
 
     // The two engines share their controls and run in one pass; each channel then takes the gain.
-    auto& leftEngine = enginesL[band];
-    auto& rightEngine = enginesR[band];
-    if (steady)
-    {
-        const GrainControls steadyControls = controlsOf(targets);
+    // Steady controls are one set for the whole run, else one set per sample.
+    const auto throughEngines = [&](const auto& engineControls) noexcept {
         if (stereo)
-            GranularEngine::processPair(leftEngine, rightEngine, left, right, steadyControls, numSamples,
+            GranularEngine::processPair(enginesL[band], enginesR[band], left, right, engineControls, numSamples,
                                         pitchSpread, freeze);
         else
-            leftEngine.process(left, steadyControls, numSamples, pitchSpread, freeze);
-    }
+            enginesL[band].process(left, engineControls, numSamples, pitchSpread, freeze);
+    };
+    if (steady)
+        throughEngines(controlsOf(targets));
     else
-    {
-        if (stereo)
-            GranularEngine::processPair(leftEngine, rightEngine, left, right, controls, numSamples, pitchSpread,
-                                        freeze);
-        else
-            leftEngine.process(left, controls, numSamples, pitchSpread, freeze);
-    }
+        throughEngines(controls);
     for (int channel = 0; channel < bandChannels; ++channel)
     {
         float* samples = work.getWritePointer(channel);

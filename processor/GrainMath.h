@@ -33,13 +33,6 @@ struct BitsOf<grainlanes::Floats>
     using type = grainlanes::Bits;
 };
 
-// A constant in every lane of F.
-template <typename F, typename Value>
-[[gnu::always_inline]] inline F splat(Value value) noexcept
-{
-    return F {} + value;
-}
-
 [[gnu::always_inline]] inline std::uint32_t smaller(std::uint32_t a, std::uint32_t b) noexcept
 {
     return std::min(a, b);
@@ -142,7 +135,8 @@ template <typename Scalar, int terms, typename T>
 [[gnu::always_inline]] inline T sineSeries(T r) noexcept
 {
     const T r2 = r * r;
-    const T p = detail::sineHorner<Scalar, terms - 2>(splat<T>(detail::sineCoefficient<Scalar, terms - 1>()), r2);
+    const T highest = grainlanes::broadcast<T>(detail::sineCoefficient<Scalar, terms - 1>());
+    const T p = detail::sineHorner<Scalar, terms - 2>(highest, r2);
     return r + r * r2 * p;
 }
 
@@ -218,7 +212,7 @@ template <typename F>
 
     // tanh |x| = m / (m + 2) with m = e^(2|x|) - 1; from |x| = 10 on the result rounds to 1.
     const Bits magnitudeBits = bitsAs<Bits>(x) & 0x7fffffffu;
-    const F a = 2.0f * bitsAs<F>(smaller(magnitudeBits, splat<Bits>(bitsAs<std::uint32_t>(10.0f))));
+    const F a = 2.0f * bitsAs<F>(smaller(magnitudeBits, grainlanes::broadcast<Bits>(bitsAs<std::uint32_t>(10.0f))));
 
     // a = k ln 2 + r with |r| <= ln 2 / 2, k rounded as in sine; ln 2 split so that k ln2High is exact.
     constexpr float shifter = 0x1.8p23f;
@@ -230,7 +224,7 @@ template <typename F>
     const F r = (a - k * ln2High) - k * ln2Low;
 
     // e^r - 1 = r + r^2 (1/2 + r/6 + ... + r^5/7!), the rest below a tenth of a float step.
-    F q = splat<F>(1.0f / 5040.0f);
+    F q = grainlanes::broadcast<F>(1.0f / 5040.0f);
     q = q * r + 1.0f / 720.0f;
     q = q * r + 1.0f / 120.0f;
     q = q * r + 1.0f / 24.0f;

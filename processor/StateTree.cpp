@@ -1,9 +1,9 @@
 #include "processor/StateTree.h"
 
 #include <cmath>
+#include <unordered_set>
 
 #include "processor/NumberText.h"
-#include <unordered_set>
 
 namespace mottleweft::stateTree
 {

@@ -23,6 +23,12 @@ else
         readers+=("$(basename "$corpus")")
     done
 fi
+for reader in "${readers[@]}"; do
+    if [ ! -d "$root/fuzz/corpus/$reader" ]; then
+        echo "no fuzz target $reader" >&2
+        exit 1
+    fi
+done
 
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DMOTTLEWEFT_SANITIZER=fuzzer -DMOTTLEWEFT_BUILD_BENCHMARKS=OFF
@@ -58,10 +64,6 @@ rm -rf "$logs"
 mkdir -p "$logs"
 running=0
 for reader in "${readers[@]}"; do
-    if [ ! -d "$root/fuzz/corpus/$reader" ]; then
-        echo "no fuzz target $reader" >&2
-        exit 1
-    fi
     if [ "$running" -ge "$jobs" ]; then
         wait -n
         running=$((running - 1))

@@ -11,6 +11,10 @@ namespace
 const juce::Colour defaultAccent { 0xff00aaff };
 const juce::Colour trackColour { 0xff2a2a2a };
 constexpr float learningRingWidth = 2.5f;
+// The dial's track radius as a share of the smaller side of its bounds, and how far outside that
+// radius the learning ring runs.
+constexpr float dialRadiusShare = 0.42f;
+constexpr float learningRingGap = 5.0f;
 
 juce::Font verdana(float height)
 {
@@ -210,7 +214,7 @@ void MottleweftLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, in
 
     const auto cx = (float) x + (float) width * 0.5f;
     const auto cy = (float) y + (float) height * 0.5f;
-    const auto radius = (float) juce::jmin(width, height) * 0.42f;
+    const auto radius = (float) juce::jmin(width, height) * dialRadiusShare;
     const juce::PathStrokeType arcStroke(3.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
 
     juce::Path track;
@@ -277,7 +281,7 @@ std::pair<juce::Point<float>, float> MottleweftLookAndFeel::learningRingCircle(j
 {
     // Around the dial that drawRotarySlider draws: its centre, 5 pixels outside its track's radius.
     const auto dial = knob.getLookAndFeel().getSliderLayout(knob).sliderBounds.toFloat();
-    const auto radius = juce::jmin(dial.getWidth(), dial.getHeight()) * 0.42f + 5.0f;
+    const auto radius = juce::jmin(dial.getWidth(), dial.getHeight()) * dialRadiusShare + learningRingGap;
     return { dial.getCentre() + knob.getPosition().toFloat(), radius };
 }
 

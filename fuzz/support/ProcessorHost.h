@@ -13,8 +13,8 @@ namespace fuzzsupport
 class ProcessorHost
 {
 public:
-    // Builds the processor in a temporary HOME of the process's own (with no MIDI-learn map in it)
-    // and prepares it for stereo blocks at 48 kHz.
+    // Builds the processor and prepares it for stereo blocks at 48 kHz. Call after the process has
+    // its temporary HOME (with no MIDI-learn map in it).
     ProcessorHost();
 
     // Processes a few blocks of a sine; false when any output sample is not finite.

@@ -20,6 +20,9 @@
 namespace
 {
 
+using mwtest::dialogButton;
+using mwtest::waitForKeyboard;
+
 using testsupport::pumpMessagesUntil;
 
 // The dialog shown modally on top, or null.
@@ -51,14 +54,6 @@ juce::StringArray buttonTexts(const juce::AlertWindow& dialog)
     return texts;
 }
 
-juce::Button* dialogButton(const juce::AlertWindow& dialog, const juce::String& text)
-{
-    for (auto* child : dialog.getChildren())
-        if (auto* button = dynamic_cast<juce::TextButton*>(child); button != nullptr && button->getButtonText() == text)
-            return button;
-    return nullptr;
-}
-
 // What a dialog shows: its title and message (read as assistive tools read them), icon and buttons.
 void expectDialog(const juce::AlertWindow& dialog, const juce::String& title, const juce::String& message,
                   juce::MessageBoxIconType icon, const juce::StringArray& buttons)
@@ -68,12 +63,6 @@ void expectDialog(const juce::AlertWindow& dialog, const juce::String& title, co
     EXPECT_EQ(dialog.getAlertType(), icon);
     EXPECT_EQ(buttonTexts(dialog), buttons);
     EXPECT_TRUE(dialog.isShowing());
-}
-
-// Waits until the window manager has given `dialog` the keyboard; keys pressed sooner go elsewhere.
-bool waitForKeyboard(juce::Component& dialog)
-{
-    return pumpMessagesUntil([&] { return dialog.getPeer() != nullptr && dialog.getPeer()->isFocused(); }, mwtest::effectWaitMs);
 }
 
 bool pressKey(const juce::String& key)

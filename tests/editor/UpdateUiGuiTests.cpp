@@ -27,6 +27,9 @@
 namespace
 {
 
+using mwtest::dialogButton;
+using mwtest::waitForKeyboard;
+
 using quor::ui::update::FetchResult;
 
 constexpr int checking = 1;
@@ -66,21 +69,6 @@ juce::StringArray buttonsOf(juce::AlertWindow& dialog)
                         + (button->isRegisteredForShortcut(juce::KeyPress(juce::KeyPress::returnKey)) ? "/return" : "")
                         + (button->isRegisteredForShortcut(juce::KeyPress(juce::KeyPress::escapeKey)) ? "/escape" : ""));
     return buttons;
-}
-
-// Waits until the window manager has given `dialog` the keyboard; keys pressed sooner go elsewhere.
-bool waitForKeyboard(juce::Component& dialog)
-{
-    return testsupport::pumpMessagesUntil([&] { return dialog.getPeer() != nullptr && dialog.getPeer()->isFocused(); },
-                                          mwtest::effectWaitMs);
-}
-
-juce::TextButton* buttonOf(juce::AlertWindow& dialog, const juce::String& text)
-{
-    for (auto* child : dialog.getChildren())
-        if (auto* button = dynamic_cast<juce::TextButton*>(child); button != nullptr && button->getButtonText() == text)
-            return button;
-    return nullptr;
 }
 
 class UpdateUi : public ::testing::Test
@@ -187,7 +175,7 @@ protected:
     void dismissDialog(const juce::String& buttonText)
     {
         ASSERT_NE(content().updateDialog, nullptr);
-        auto* button = buttonOf(*content().updateDialog, buttonText);
+        auto* button = dialogButton(*content().updateDialog, buttonText);
         ASSERT_NE(button, nullptr) << buttonText;
         button->triggerClick();
         EXPECT_TRUE(testsupport::pumpMessagesUntil(
@@ -394,7 +382,7 @@ TEST_F(UpdateUi, DownloadNowHandsTheAddressToTheDesktopOpenerAsOneArgument)
     openEditor(releaseAnswer("2027.01.001"));
     checkNow();
     ASSERT_NE(content().updateDialog, nullptr);
-    auto* download = buttonOf(*content().updateDialog, "DOWNLOAD NOW");
+    auto* download = dialogButton(*content().updateDialog, "DOWNLOAD NOW");
     ASSERT_NE(download, nullptr);
     ASSERT_TRUE(mwtest::clickAt(download->getScreenBounds().getCentre(), 1));
 
@@ -433,7 +421,7 @@ TEST_F(UpdateUi, ReturnInTheOfferDownloadsNothingUntilTabReachesDownloadNow)
     ASSERT_NE(content().updateDialog, nullptr);
     ASSERT_TRUE(waitForKeyboard(*content().updateDialog));
     ASSERT_EQ(mwtest::focusedButtonOf(*content().updateDialog), "LATER");
-    auto* download = buttonOf(*content().updateDialog, "DOWNLOAD NOW");
+    auto* download = dialogButton(*content().updateDialog, "DOWNLOAD NOW");
     ASSERT_NE(download, nullptr);
     ASSERT_TRUE(mwtest::xdotool({ "key", "Tab" }));
     ASSERT_TRUE(testsupport::pumpMessagesUntil([&] { return download->hasKeyboardFocus(false); }, mwtest::effectWaitMs));
@@ -453,7 +441,7 @@ TEST_F(UpdateUi, DownloadNowWithoutABrowserShowsTheAddressToCopy)
     ASSERT_NE(content().updateDialog, nullptr);
     auto* offered = content().updateDialog.get();
     pathWithXdotoolAlone();
-    ASSERT_TRUE(mwtest::clickAt(buttonOf(*offered, "DOWNLOAD NOW")->getScreenBounds().getCentre(), 1));
+    ASSERT_TRUE(mwtest::clickAt(dialogButton(*offered, "DOWNLOAD NOW")->getScreenBounds().getCentre(), 1));
     ASSERT_TRUE(testsupport::pumpMessagesUntil(
         [&] { return content().updateDialog.get() != offered && content().updateDialog != nullptr; }, mwtest::effectWaitMs));
 

@@ -85,7 +85,6 @@ Host::Host(const std::string& bundlePath)
     if (folder.empty() || folder.back() != '/')
         folder += '/';
     bundleUri = lilv_new_file_uri(world, nullptr, folder.c_str());
-    lilv_world_load_specifications(world);
     lilv_world_load_bundle(world, bundleUri);
 
     const auto* plugins = lilv_world_get_all_plugins(world);

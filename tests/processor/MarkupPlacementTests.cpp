@@ -12,6 +12,7 @@
 
 #include "editor/PresetManager.h"
 #include "processor/PluginProcessor.h"
+#include "support/StateBlock.h"
 #include "support/TestFolders.h"
 #include "support/ThreadsWithinBound.h"
 
@@ -153,13 +154,8 @@ TEST(MarkupPlacement, HostStateLoadsWholeOrNotAtAll)
         setPlainValue(processor, "masterOut", 0.0f);
         setPlainValue(processor, "dryIn", 0.0f);
 
-        juce::MemoryOutputStream block;
-        block.writeInt(0x21324356);
-        block.writeInt((int) c.text.size());
-        block.write(c.text.data(), c.text.size());
-        block.writeByte(0);
-        readWithinBound(c.name,
-                        [&] { processor.setStateInformation(block.getData(), (int) block.getDataSize()); });
+        const auto block = testsupport::blockWithText(c.text);
+        readWithinBound(c.name, [&] { processor.setStateInformation(block.getData(), (int) block.getSize()); });
 
         EXPECT_EQ(plainValue(processor, "masterOut"), c.loads ? -6.0f : 0.0f);
         EXPECT_EQ(plainValue(processor, "dryIn"), c.loads ? -3.0f : 0.0f);

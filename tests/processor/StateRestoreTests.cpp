@@ -11,6 +11,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/XmlText.h"
 #include "support/ExpectedParameters.h"
+#include "support/StateBlock.h"
 #include "support/StateValues.h"
 
 namespace
@@ -56,17 +57,7 @@ void restore(MottleweftAudioProcessor& processor, const juce::MemoryBlock& block
     processor.setStateInformation(block.getData(), (int) block.getSize());
 }
 
-// A block around the given text: magic, the length field (the text's length unless given), the
-// text, a 0 byte.
-juce::MemoryBlock blockWithText(const std::string& text, std::optional<juce::uint32> length = {})
-{
-    juce::MemoryOutputStream out;
-    out.writeInt((int) 0x21324356);
-    out.writeInt((int) length.value_or((juce::uint32) text.size()));
-    out.write(text.data(), text.size());
-    out.writeByte(0);
-    return out.getMemoryBlock();
-}
+using testsupport::blockWithText;
 
 std::string textOf(const juce::MemoryBlock& block)
 {

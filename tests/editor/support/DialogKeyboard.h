@@ -1,6 +1,6 @@
 #pragma once
 
-// Which button of a dialog on the display has the keyboard. Message thread.
+// A dialog on the display: its buttons and which of them has the keyboard. Message thread.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -9,6 +9,22 @@
 
 namespace mwtest
 {
+
+// The dialog's button with text, null when it has none.
+inline juce::TextButton* dialogButton(const juce::Component& dialog, const juce::String& text)
+{
+    for (auto* child : dialog.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*>(child); button != nullptr && button->getButtonText() == text)
+            return button;
+    return nullptr;
+}
+
+// Waits until the window manager has given `dialog` the keyboard; keys pressed sooner go elsewhere.
+inline bool waitForKeyboard(juce::Component& dialog)
+{
+    return testsupport::pumpMessagesUntil([&] { return dialog.getPeer() != nullptr && dialog.getPeer()->isFocused(); },
+                                          effectWaitMs);
+}
 
 // The text of the dialog's button that has the keyboard focus, once one has it (JUCE hands it to a
 // button after the window manager has given the dialog's window the keyboard); empty when none
