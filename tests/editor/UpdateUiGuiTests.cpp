@@ -384,6 +384,8 @@ TEST_F(UpdateUi, DownloadNowHandsTheAddressToTheDesktopOpenerAsOneArgument)
     ASSERT_NE(content().updateDialog, nullptr);
     auto* download = dialogButton(*content().updateDialog, "DOWNLOAD NOW");
     ASSERT_NE(download, nullptr);
+    // A click before the dialog's window is on the display goes to whatever is under it.
+    ASSERT_TRUE(waitForKeyboard(*content().updateDialog));
     ASSERT_TRUE(mwtest::clickAt(download->getScreenBounds().getCentre(), 1));
 
     const auto calls = opener.waitForCall();
@@ -441,6 +443,7 @@ TEST_F(UpdateUi, DownloadNowWithoutABrowserShowsTheAddressToCopy)
     ASSERT_NE(content().updateDialog, nullptr);
     auto* offered = content().updateDialog.get();
     pathWithXdotoolAlone();
+    ASSERT_TRUE(waitForKeyboard(*offered));
     ASSERT_TRUE(mwtest::clickAt(dialogButton(*offered, "DOWNLOAD NOW")->getScreenBounds().getCentre(), 1));
     ASSERT_TRUE(testsupport::pumpMessagesUntil(
         [&] { return content().updateDialog.get() != offered && content().updateDialog != nullptr; }, mwtest::effectWaitMs));
