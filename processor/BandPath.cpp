@@ -61,6 +61,9 @@ mottleweft::LfoSettings lfoSettingsOf(const ParameterPointers& params, size_t ba
     return settings;
 }
 
+// The chunk length from which the dry mix runs in two passes, the wet follower first.
+constexpr int minSamplesForTwoPasses = 16;
+
 bool allFinite(const juce::AudioBuffer<float>& buffer, int numChannels) noexcept
 {
     // A float is infinite or NaN when its exponent bits are all set. Testing the bits of every
@@ -78,6 +81,11 @@ bool allFinite(const juce::AudioBuffer<float>& buffer, int numChannels) noexcept
         }
     }
     return nonFinite == 0;
+}
+
+GrainControls controlsOf(const BandTargets& t) noexcept
+{
+    return { t.grainSizeMs, t.scatter, t.pitch, t.drive, t.grainMix, t.density, t.reverseProbability };
 }
 
 } // namespace
@@ -120,8 +128,26 @@ void MottleweftAudioProcessor::processChunk(juce::AudioBuffer<float>& chunk) noe
     for (auto& work : bandWork)
         work.setSize(numChannels, numSamples, false, false, true);
 
+    // Each band's modulation first, then the four bands' filters in one pass over the chunk (the
+    // filters take the chunk as it is, whatever the other bands do), then the rest of each band's
+    // path in band order, as a band's bleed comes from the band before it.
+    bool anyEnabled = false;
     for (size_t band = 0; band < (size_t) numBands; ++band)
-        processBand(band, chunk, numChannels);
+    {
+        bandChunks[band].enabled = params.bandEnabled[band]->get();
+        anyEnabled = anyEnabled || bandChunks[band].enabled;
+        if (bandChunks[band].enabled)
+            modulateBand(band, numSamples, bandChunks[band]);
+    }
+    if (anyEnabled)
+        filterBands(chunk, numChannels, bandChunks);
+    for (size_t band = 0; band < (size_t) numBands; ++band)
+    {
+        if (bandChunks[band].enabled)
+            finishBand(band, bandChunks[band], numChannels);
+        else
+            silenceBand(band);
+    }
     bandDisplayUpdates.fetch_add(1, std::memory_order_relaxed);
 
     // A band writes its first one or two channels only; the others of its buffer may hold stale
@@ -139,41 +165,11 @@ void MottleweftAudioProcessor::processChunk(juce::AudioBuffer<float>& chunk) noe
     outputGainSmoother.applyGain(chunk, numSamples);
 }
 
-void MottleweftAudioProcessor::processBand(size_t band, const juce::AudioBuffer<float>& chunk,
-                                           int numChannels) noexcept
+void MottleweftAudioProcessor::modulateBand(size_t band, int numSamples, BandChunk& plan) noexcept
 {
     using namespace mottleweft;
 
-    auto& work = bandWork[band];
-    const size_t source = (band + numBands - 1) % numBands;
-
-    if (!params.bandEnabled[band]->get())
-    {
-        // Engines, filter, LFO and gate keep their state; the smoothers restart from the present
-        // values, and the bleed into this band from 0, when it is switched on again.
-        work.clear();
-        bandOutPrev[band].clear();
-        snapBandSmoothers(band);
-        bleedSmoother[source].setCurrentAndTargetValue(0.0f);
-        bandDisplayCentre[band].store(params.bandCenter[band]->get(), std::memory_order_relaxed);
-        bandDisplayWidth[band].store(params.bandWidth[band]->get(), std::memory_order_relaxed);
-        return;
-    }
-
-    const int numSamples = chunk.getNumSamples();
-    const bool stereo = numChannels >= 2;
-    const int bandChannels = stereo ? 2 : 1;
-    for (int channel = 0; channel < bandChannels; ++channel)
-        work.copyFrom(channel, 0, chunk, channel, 0, numSamples);
-
-    // The previous band's output of this chunk (band 0: band 3's of the last chunk) bleeds in.
-    auto& bleed = bleedSmoother[source];
-    bleed.setTargetValue(bleedAmountOf(source));
-    const auto& bleedSource = bandOutPrev[source];
-    const bool bleedActive =
-        (bleed.isSmoothing() || bleed.getTargetValue() > 0.0f) && bleedSource.getNumSamples() >= numSamples;
-    const float* bleedLeft = bleedSource.getReadPointer(0);
-    const float* bleedRight = bleedSource.getReadPointer(bleedSource.getNumChannels() >= 2 ? 1 : 0);
+    const int lane = (int) band;
 
     grainMixSmoother[band].setTargetValue(params.grainMix[band]->get());
     bandGainSmoother[band].setTargetValue(dbToGain(params.bandGain[band]->get()));
@@ -181,11 +177,16 @@ void MottleweftAudioProcessor::processBand(size_t band, const juce::AudioBuffer<
     widthSmoother[band].setTargetValue(params.bandWidth[band]->get());
 
     // Every parameter of the band is read once here; the loop below works on plain numbers.
-    const double tempoBpm = bpm.load(std::memory_order_relaxed);
-    const auto tempo = (float) tempoBpm;
+    plan.tempoBpm = bpm.load(std::memory_order_relaxed);
+    const auto tempo = (float) plan.tempoBpm;
     const LfoSettings lfoSettings = lfoSettingsOf(params, band);
-    const LfoBlock lfo = LfoBlock::make(lfoSettings, tempo, preparedSampleRate, lfoPhase[band]);
     float& lfoAmount = lfoOnAmount[band];
+    // Switched off, the LFO's phases stand still (its rate is 0), so its values hold for the whole
+    // chunk; once its on/off amount has reached 0 as well, every target rests at its base value
+    // and the LFO's values are not needed at all.
+    const bool lfoResting = !lfoSettings.on && lfoAmount == 0.0f;
+    const LfoBlock lfo =
+        lfoResting ? LfoBlock {} : LfoBlock::make(lfoSettings, tempo, preparedSampleRate, lfoPhase[band]);
 
     BandTargets base;
     base.pitch = params.grainPitch[band]->get();
@@ -197,11 +198,147 @@ void MottleweftAudioProcessor::processBand(size_t band, const juce::AudioBuffer<
     base.density = params.grainDensity[band]->get();
     base.reverseProbability = params.grainRevProb[band]->get();
     base.drive = params.grainDrive[band]->get();
+
+    // Below a 40.8 kHz sample rate the highest centres lie above Nyquist, where the filter diverges.
+    const auto maxCutoffHz = (float) (0.49 * preparedSampleRate);
+
+    float lfoValues[numLfoTargets] {};
+    if (!lfoSettings.on && !lfoResting)
+        advanceLfoTargets(lfo, lfoPhase[band], lfoHeld[band], lfoRandom[band], lfoValues);
+    const float noModulation[numLfoTargets] {};
+    const BandTargets resting = modulatedTargets(base, noModulation, lfoSettings.depth, 0.0f);
+
+    BandTargets& targets = plan.targets;
+    targets = resting;
+    targets.centreHz = centreSmoother[band].getCurrentValue();
+    targets.widthPercent = widthSmoother[band].getCurrentValue();
+
+    jassert(numSamples <= (int) sampleFilterLanes.size());
+    GrainControls* const controls = sampleControls[band].data();
+    float* const gatePhases = sampleGatePhases[band].data();
+    float* const gains = sampleGains[band].data();
+    float* const cutoffs = sampleCutoffs.data();
+    float* const resonances = sampleResonances.data();
+
+
+    // With the LFO at rest and no ramp under way, every sample of the chunk has the same targets.
+    plan.steady = lfoResting && !centreSmoother[band].isSmoothing() && !widthSmoother[band].isSmoothing()
+                  && !grainMixSmoother[band].isSmoothing() && !bandGainSmoother[band].isSmoothing();
+    if (plan.steady)
+    {
+        targets.centreHz = effectiveCentreHz(centreSmoother[band].getTargetValue(), 0.0f, 0.0f, 0.0f);
+        targets.widthPercent = effectiveWidthPct(widthSmoother[band].getTargetValue(), 0.0f, 0.0f, 0.0f);
+        targets.grainMix = effectiveGrainMix(grainMixSmoother[band].getTargetValue(), 0.0f, 0.0f, 0.0f);
+        std::fill_n(gatePhases, numSamples, targets.gatePhase);
+        bandFilters.setCutoffAndResonance(lane, std::min(targets.centreHz, maxCutoffHz),
+                                          bandFilterQ(targets.widthPercent));
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        // At rest the amount stays exactly 0.
+        if (!lfoResting)
+            lfoAmount = followLfoSwitch(lfoAmount, lfoSettings.on, lfoOnCoeff);
+        base.centreHz = centreSmoother[band].getNextValue();
+        base.widthPercent = widthSmoother[band].getNextValue();
+        base.grainMix = grainMixSmoother[band].getNextValue();
+        gains[i] = bandGainSmoother[band].getNextValue();
+
+        if (lfoResting)
+        {
+            targets.centreHz = effectiveCentreHz(base.centreHz, 0.0f, 0.0f, 0.0f);
+            targets.widthPercent = effectiveWidthPct(base.widthPercent, 0.0f, 0.0f, 0.0f);
+            targets.grainMix = effectiveGrainMix(base.grainMix, 0.0f, 0.0f, 0.0f);
+        }
+        else
+        {
+            if (lfoSettings.on)
+                advanceLfoTargets(lfo, lfoPhase[band], lfoHeld[band], lfoRandom[band], lfoValues);
+            targets = modulatedTargets(base, lfoValues, lfo.depth, lfoAmount);
+        }
+        controls[i] = controlsOf(targets);
+        gatePhases[i] = targets.gatePhase;
+        cutoffs[i] = std::min(targets.centreHz, maxCutoffHz);
+        resonances[i] = bandFilterQ(targets.widthPercent);
+    }
+    bandFilters.tuneLane(lane, cutoffs, resonances, sampleFilterLanes.data(), numSamples);
+}
+
+void MottleweftAudioProcessor::filterBands(const juce::AudioBuffer<float>& chunk, int numChannels,
+                                           const BandChunk* bands) noexcept
+{
+    using mottleweft::numBands;
+
+    // A band that is off runs on its present coefficients into a scratch channel of its own, and
+    // keeps its filters' state.
+    bool running[numBands];
+    float* leftOut[numBands];
+    float* rightOut[numBands];
+    const bool stereo = numChannels >= 2;
+    for (size_t band = 0; band < (size_t) numBands; ++band)
+    {
+        running[band] = bands[band].enabled;
+        leftOut[band] = running[band] ? bandWork[band].getWritePointer(0) : filterScratch.getWritePointer(0);
+        rightOut[band] = running[band] && stereo ? bandWork[band].getWritePointer(1) : filterScratch.getWritePointer(1);
+    }
+
+    // Coefficients per sample only when some band's move; a steady band's stay as they are.
+    const int numSamples = chunk.getNumSamples();
+    bool anyMoving = false;
+    for (size_t band = 0; band < (size_t) numBands; ++band)
+        anyMoving = anyMoving || (running[band] && !bands[band].steady);
+    BandFilterLanes* const coefficients = anyMoving ? sampleFilterLanes.data() : nullptr;
+    if (anyMoving)
+        for (size_t band = 0; band < (size_t) numBands; ++band)
+            if (!running[band] || bands[band].steady)
+                for (int i = 0; i < numSamples; ++i)
+                    bandFilters.writeLane((int) band, coefficients[i]);
+
+    bandFilters.process(chunk.getReadPointer(0), stereo ? chunk.getReadPointer(1) : nullptr, coefficients,
+                        leftOut, rightOut, running, numSamples);
+}
+
+void MottleweftAudioProcessor::silenceBand(size_t band) noexcept
+{
+    using namespace mottleweft;
+
+    // Engines, filter, LFO and gate keep their state; the smoothers restart from the present
+    // values, and the bleed into this band from 0, when it is switched on again.
+    bandWork[band].clear();
+    bandOutPrev[band].clear();
+    snapBandSmoothers(band);
+    bleedSmoother[(band + numBands - 1) % numBands].setCurrentAndTargetValue(0.0f);
+    bandDisplayCentre[band].store(params.bandCenter[band]->get(), std::memory_order_relaxed);
+    bandDisplayWidth[band].store(params.bandWidth[band]->get(), std::memory_order_relaxed);
+}
+
+void MottleweftAudioProcessor::finishBand(size_t band, const BandChunk& plan, int numChannels) noexcept
+{
+    using namespace mottleweft;
+
+    auto& work = bandWork[band];
+    const size_t source = (band + numBands - 1) % numBands;
+    const int numSamples = work.getNumSamples();
+    const bool stereo = numChannels >= 2;
+    const int bandChannels = stereo ? 2 : 1;
+    const bool steady = plan.steady;
+    const BandTargets& targets = plan.targets;
+
+    // The previous band's output of this chunk (band 0: band 3's of the last chunk) bleeds in.
+    auto& bleed = bleedSmoother[source];
+    bleed.setTargetValue(bleedAmountOf(source));
+    const auto& bleedSource = bandOutPrev[source];
+    const bool bleedActive =
+        (bleed.isSmoothing() || bleed.getTargetValue() > 0.0f) && bleedSource.getNumSamples() >= numSamples;
+    const float* bleedLeft = bleedSource.getReadPointer(0);
+    const float* bleedRight = bleedSource.getReadPointer(bleedSource.getNumChannels() >= 2 ? 1 : 0);
+
     const float pitchSpread = params.grainPitchSpread[band]->get();
     const bool freeze = params.grainFreeze[band]->get();
 
     const bool gateActive = TempoGate::isActive(params.gateOn[band]->get(), params.gateDepth[band]->get());
-    const float gateIncrement = TempoGate::phaseIncrement(tempoBpm, preparedSampleRate,
+    const float gateIncrement = TempoGate::phaseIncrement(plan.tempoBpm, preparedSampleRate,
                                                           params.gateSyncNum[band]->get(),
                                                           params.gateSyncDen[band]->get());
     const TempoGate gate { gateIncrement, params.gateDepth[band]->get(), params.gateAttack[band]->get(),
@@ -210,99 +347,16 @@ void MottleweftAudioProcessor::processBand(size_t band, const juce::AudioBuffer<
     auto& rightGate = gatePhaseAcc[numBands + band];
     const bool limiterOn = params.limiterOn->get();
 
-    // Below a 40.8 kHz sample rate the highest centres lie above Nyquist, where the filter diverges.
-    const auto maxCutoffHz = (float) (0.49 * preparedSampleRate);
-    auto& filter = bandFilters[band];
     float* left = work.getWritePointer(0);
     float* right = stereo ? work.getWritePointer(1) : nullptr;
+    const GrainControls* const controls = sampleControls[band].data();
+    const float* const gatePhases = sampleGatePhases[band].data();
+    const float* const gains = sampleGains[band].data();
 
-    // Switched off, the LFO's phases stand still (its rate is 0), so its values hold for the whole
-    // chunk; once its on/off amount has reached 0 as well, every target rests at its base value.
-    float lfoValues[numLfoTargets] {};
-    if (!lfoSettings.on)
-        advanceLfoTargets(lfo, lfoPhase[band], lfoHeld[band], lfoRandom[band], lfoValues);
-    const bool lfoResting = !lfoSettings.on && lfoAmount == 0.0f;
-    const float noModulation[numLfoTargets] {};
-    const BandTargets resting = modulatedTargets(base, noModulation, lfo.depth, 0.0f);
-
-    BandTargets targets = resting;
-    targets.centreHz = centreSmoother[band].getCurrentValue();
-    targets.widthPercent = widthSmoother[band].getCurrentValue();
-
-    // The band runs in passes over the chunk: the modulation with the filter, the bleed, then each
-    // engine over every sample, then the gate and the limiter. Every stage has state of its own and
-    // still meets its samples in order, so the result is that of running the stages sample by
-    // sample; short loops let the processor overlap the work of neighbouring samples.
-    jassert(numSamples <= (int) sampleGains.size());
-    GrainControls* const controls = sampleControls.data();
-    float* const gatePhases = sampleGatePhases.data();
-    float* const gains = sampleGains.data();
-
-    const auto controlsOf = [](const BandTargets& t) noexcept {
-        return GrainControls { t.grainSizeMs, t.scatter, t.pitch, t.drive, t.grainMix, t.density, t.reverseProbability };
-    };
-    // The filter recomputes its coefficients (a tan) on every change, so unchanged values are not
-    // set again; the coefficients are the same either way.
-    const auto tuneFilter = [&filter, maxCutoffHz](const BandTargets& t) noexcept {
-        const float q = bandFilterQ(t.widthPercent);
-        const float cutoffHz = std::min(t.centreHz, maxCutoffHz);
-        if (q != filter.getResonance() || cutoffHz != filter.getCutoffFrequency())
-            filter.setCutoffAndResonance(cutoffHz, q);
-    };
-
-    // With the LFO at rest and no ramp under way, every sample of the chunk has the same targets.
-    const bool steady = lfoResting && !centreSmoother[band].isSmoothing() && !widthSmoother[band].isSmoothing()
-                        && !grainMixSmoother[band].isSmoothing() && !bandGainSmoother[band].isSmoothing();
-    if (steady)
-    {
-        targets.centreHz = effectiveCentreHz(centreSmoother[band].getTargetValue(), 0.0f, 0.0f, 0.0f);
-        targets.widthPercent = effectiveWidthPct(widthSmoother[band].getTargetValue(), 0.0f, 0.0f, 0.0f);
-        targets.grainMix = effectiveGrainMix(grainMixSmoother[band].getTargetValue(), 0.0f, 0.0f, 0.0f);
-        std::fill_n(gatePhases, numSamples, targets.gatePhase);
-        tuneFilter(targets);
-        // Both channels in one loop: each sample of a channel waits for its last, so the other
-        // channel's fills the time.
-        for (int i = 0; i < numSamples; ++i)
-        {
-            left[i] = filter.processSample(0, left[i]);
-            if (stereo)
-                right[i] = filter.processSample(1, right[i]);
-        }
-    }
-    else
-    {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            // At rest the amount stays exactly 0.
-            if (!lfoResting)
-                lfoAmount = followLfoSwitch(lfoAmount, lfoSettings.on, lfoOnCoeff);
-            base.centreHz = centreSmoother[band].getNextValue();
-            base.widthPercent = widthSmoother[band].getNextValue();
-            base.grainMix = grainMixSmoother[band].getNextValue();
-            gains[i] = bandGainSmoother[band].getNextValue();
-
-            if (lfoResting)
-            {
-                targets.centreHz = effectiveCentreHz(base.centreHz, 0.0f, 0.0f, 0.0f);
-                targets.widthPercent = effectiveWidthPct(base.widthPercent, 0.0f, 0.0f, 0.0f);
-                targets.grainMix = effectiveGrainMix(base.grainMix, 0.0f, 0.0f, 0.0f);
-            }
-            else
-            {
-                if (lfoSettings.on)
-                    advanceLfoTargets(lfo, lfoPhase[band], lfoHeld[band], lfoRandom[band], lfoValues);
-                targets = modulatedTargets(base, lfoValues, lfo.depth, lfoAmount);
-            }
-            controls[i] = controlsOf(targets);
-            gatePhases[i] = targets.gatePhase;
-
-            tuneFilter(targets);
-            left[i] = filter.processSample(0, left[i]);
-            if (stereo)
-                right[i] = filter.processSample(1, right[i]);
-        }
-    }
-
+    // The band runs in passes over the chunk: the filter (with the other bands'), the bleed, then
+    // each engine over every sample, then the gate and the limiter. Every stage has state of its
+    // own and still meets its samples in order, so the result is that of running the stages
+    // sample by sample; short loops let the processor overlap the work of neighbouring samples.
     // The bleed joins after the filter, so it can follow as a pass of its own.
     if (bleedActive)
     {
@@ -347,19 +401,14 @@ void MottleweftAudioProcessor::processBand(size_t band, const juce::AudioBuffer<
     }
 
     if (limiterOn)
-    {
-        for (int i = 0; i < numSamples; ++i)
-            left[i] = softLimit(left[i]);
-        if (stereo)
-            for (int i = 0; i < numSamples; ++i)
-                right[i] = softLimit(right[i]);
-    }
+        for (int channel = 0; channel < bandChannels; ++channel)
+            softLimit(work.getWritePointer(channel), numSamples);
 
     // A filter or engine that went non-finite (an overflow of huge input) would stay so for good:
     // it starts again from silence, and the band gives silence for this chunk.
     if (!allFinite(work, bandChannels))
     {
-        filter.reset();
+        bandFilters.reset((int) band);
         enginesL[band].panic();
         enginesR[band].panic();
         work.clear();
@@ -383,20 +432,44 @@ void MottleweftAudioProcessor::mixWithDry(juce::AudioBuffer<float>& chunk, int n
     const bool stereo = numChannels >= 2;
     auto* const* out = chunk.getArrayOfWritePointers();
     const auto* const* dry = dryBuffer.getArrayOfReadPointers();
+    const int numSamples = chunk.getNumSamples();
 
-    for (int i = 0; i < chunk.getNumSamples(); ++i)
-    {
-        if (ramping)
-            gains = EqualPowerGains::forMix(mixSmoother.getNextValue());
-
+    // The follower's value is kept in a local, so that it stays in a register beside the stores.
+    float envelope = wetEnvelope;
+    const auto followWet = [&](int i) noexcept {
         const float wetLeft = out[0][i];
         const float wetRight = stereo ? out[1][i] : wetLeft;
-        mottleweft::followPeak(wetEnvelope, std::max(std::abs(wetLeft), std::abs(wetRight)), envRise, envFall);
+        mottleweft::followPeak(envelope, std::max(std::abs(wetLeft), std::abs(wetRight)), envRise, envFall);
+    };
 
-        for (int channel = 0; channel < numChannels; ++channel)
-            out[channel][i] =
-                mottleweft::duckedEqualPowerMix(out[channel][i], dry[channel][i], gains, wetEnvelope);
+    // Over a ramp, or a chunk too short for a second pass to pay, sample by sample.
+    if (ramping || numSamples < minSamplesForTwoPasses)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            if (ramping)
+                gains = EqualPowerGains::forMix(mixSmoother.getNextValue());
+            followWet(i);
+            for (int channel = 0; channel < numChannels; ++channel)
+                out[channel][i] = mottleweft::duckedEqualPowerMix(out[channel][i], dry[channel][i], gains, envelope);
+        }
     }
+    else
+    {
+        // The follower on its own first, as each of its steps waits for the last; the mix then
+        // runs over several samples at once.
+        jassert(numSamples <= (int) sampleEnvelopes.size());
+        float* const envelopes = sampleEnvelopes.data();
+        for (int i = 0; i < numSamples; ++i)
+        {
+            followWet(i);
+            envelopes[i] = envelope;
+        }
+        for (int channel = 0; channel < numChannels; ++channel)
+            for (int i = 0; i < numSamples; ++i)
+                out[channel][i] = mottleweft::duckedEqualPowerMix(out[channel][i], dry[channel][i], gains, envelopes[i]);
+    }
+    wetEnvelope = envelope;
 
     // A band sum that overflowed would leave the follower at infinity, and every later sample NaN.
     if (!std::isfinite(wetEnvelope))

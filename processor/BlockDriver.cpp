@@ -30,9 +30,18 @@ void MottleweftAudioProcessor::prepareToPlay(double sampleRate, int maximumExpec
 
     dryBuffer.setSize(preparedChannels, chunkSize);
     dryBuffer.clear();
-    sampleControls.assign((size_t) chunkSize, GrainControls {});
-    sampleGatePhases.assign((size_t) chunkSize, 0.0f);
-    sampleGains.assign((size_t) chunkSize, 0.0f);
+    for (size_t band = 0; band < (size_t) numBands; ++band)
+    {
+        sampleControls[band].assign((size_t) chunkSize, GrainControls {});
+        sampleGatePhases[band].assign((size_t) chunkSize, 0.0f);
+        sampleGains[band].assign((size_t) chunkSize, 0.0f);
+    }
+    sampleFilterLanes.assign((size_t) chunkSize, BandFilterLanes {});
+    filterScratch.setSize(2, chunkSize);
+    sampleEnvelopes.assign((size_t) chunkSize, 0.0f);
+    sampleCutoffs.assign((size_t) chunkSize, 0.0f);
+    sampleResonances.assign((size_t) chunkSize, 0.0f);
+    bandFilters.prepare(sampleRate);
 
     for (auto* smoother : { &inputGainSmoother, &outputGainSmoother, &mixSmoother })
         smoother->reset(ramp);
@@ -47,8 +56,6 @@ void MottleweftAudioProcessor::prepareToPlay(double sampleRate, int maximumExpec
 
     for (size_t band = 0; band < (size_t) numBands; ++band)
     {
-        bandFilters[band].prepare(sampleRate);
-
         enginesL[band].prepare(sampleRate);
         enginesR[band].prepare(sampleRate);
 
@@ -92,7 +99,7 @@ void MottleweftAudioProcessor::silenceAll() noexcept
         enginesR[band].panic();
         gatePhaseAcc[band].phase = 0.0f;
         gatePhaseAcc[mottleweft::numBands + band].phase = 0.0f;
-        bandFilters[band].reset();
+        bandFilters.reset((int) band);
         bandOutPrev[band].clear();
         bandWork[band].clear();
 

@@ -4,13 +4,15 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "processor/GrainLanes.h"
 
 // The window, the saturation and the wave fold of grains, written so that a compiler can run
 // several grains through them at once: polynomials and bit operations instead of calls into the
 // maths library. They agree with the library's functions to float rounding (the engine's tests hold
-// them to it). Those that grains in lanes use take a float or eight (grainlanes::Floats) alike.
+// them to it). Those that grains in lanes use take a float, eight or sixteen (grainlanes::Floats,
+// grainlanes::Floats16) alike.
 namespace grainmath
 {
 
@@ -21,36 +23,24 @@ namespace grainmath
 
 // The unsigned integer of a float's bits, lane by lane.
 template <typename F>
-struct BitsOf;
+struct BitsOf
+{
+    using type = typename grainlanes::LaneTypes<F>::Bits;
+};
 template <>
 struct BitsOf<float>
 {
     using type = std::uint32_t;
 };
-template <>
-struct BitsOf<grainlanes::Floats>
-{
-    using type = grainlanes::Bits;
-};
 
-[[gnu::always_inline]] inline std::uint32_t smaller(std::uint32_t a, std::uint32_t b) noexcept
+// The smaller of a and b, lane by lane.
+template <typename V>
+[[gnu::always_inline]] inline V smaller(V a, V b) noexcept
 {
-    return std::min(a, b);
-}
-
-[[gnu::always_inline]] inline grainlanes::Bits smaller(grainlanes::Bits a, grainlanes::Bits b) noexcept
-{
-    return grainlanes::select(a < b, a, b);
-}
-
-[[gnu::always_inline]] inline double smaller(double a, double b) noexcept
-{
-    return std::min(a, b);
-}
-
-[[gnu::always_inline]] inline grainlanes::Doubles smaller(grainlanes::Doubles a, grainlanes::Doubles b) noexcept
-{
-    return grainlanes::select(a < b, a, b);
+    if constexpr (std::is_arithmetic_v<V>)
+        return std::min(a, b);
+    else
+        return grainlanes::select(a < b, a, b);
 }
 
 template <typename To, typename From>
@@ -104,28 +94,49 @@ inline float saturate(float x) noexcept
     return std::copysign(static_cast<float>(m / (m + 2.0)), x);
 }
 
+// The polynomial c[0] + c[1] z + ... + c[count - 1] z^(count - 1) by Estrin's scheme, from z's
+// powers zPowers[k] = z^(2^k): neighbouring terms are paired with z, the pairs with z^2 and so on,
+// so that the steps depend on each other to a depth of about log2(count) rather than count.
+template <int count, typename T, typename Scalar>
+[[gnu::always_inline]] inline T estrin(const Scalar* c, const T* zPowers) noexcept
+{
+    if constexpr (count == 1)
+    {
+        return grainlanes::broadcast<T>(c[0]);
+    }
+    else
+    {
+        constexpr int level = count > 4 ? 2 : count > 2 ? 1 : 0;
+        constexpr int half = 1 << level;
+        return estrin<half>(c, zPowers) + zPowers[level] * estrin<count - half>(c + half, zPowers);
+    }
+}
+
+// z, z^2 and z^4.
+template <typename T>
+struct PowersOf
+{
+    explicit PowersOf(T z) noexcept
+        : powers { z, z * z, (z * z) * (z * z) }
+    {
+    }
+    T powers[3];
+};
+
 namespace detail
 {
 
-constexpr double oddFactorials[] = { 6.0,           120.0,           5040.0,          362880.0,
-                                     39916800.0,    6227020800.0,    1307674368000.0, 355687428096000.0,
-                                     121645100408832000.0 };
-
-// The coefficient of r^(2k + 3) in the Taylor series of sin r, in the precision of Scalar.
-template <typename Scalar, int k>
-constexpr Scalar sineCoefficient() noexcept
-{
-    return (k % 2 == 0 ? Scalar(-1) : Scalar(1)) / static_cast<Scalar>(oddFactorials[k]);
-}
-
-template <typename Scalar, int k, typename T>
-[[gnu::always_inline]] inline T sineHorner(T p, T r2) noexcept
-{
-    if constexpr (k < 0)
-        return p;
-    else
-        return sineHorner<Scalar, k - 1>(p * r2 + sineCoefficient<Scalar, k>(), r2);
-}
+// The coefficients of r^3, r^5, ... r^19 in the Taylor series of sin r, in the precision of Scalar.
+template <typename Scalar>
+inline constexpr Scalar sineCoefficients[] = { Scalar(-1) / Scalar(6.0),
+                                               Scalar(1) / Scalar(120.0),
+                                               Scalar(-1) / Scalar(5040.0),
+                                               Scalar(1) / Scalar(362880.0),
+                                               Scalar(-1) / Scalar(39916800.0),
+                                               Scalar(1) / Scalar(6227020800.0),
+                                               Scalar(-1) / Scalar(1307674368000.0),
+                                               Scalar(1) / Scalar(355687428096000.0),
+                                               Scalar(-1) / Scalar(121645100408832000.0) };
 
 } // namespace detail
 
@@ -134,10 +145,10 @@ template <typename Scalar, int k, typename T>
 template <typename Scalar, int terms, typename T>
 [[gnu::always_inline]] inline T sineSeries(T r) noexcept
 {
-    const T r2 = r * r;
-    const T highest = grainlanes::broadcast<T>(detail::sineCoefficient<Scalar, terms - 1>());
-    const T p = detail::sineHorner<Scalar, terms - 2>(highest, r2);
-    return r + r * r2 * p;
+    static_assert(terms <= 9);
+    const PowersOf<T> r2(r * r);
+    const T p = estrin<terms>(detail::sineCoefficients<Scalar>, r2.powers);
+    return r + r * r2.powers[0] * p;
 }
 
 // sin(x) within a few float ulps of std::sin, for |x| up to 100. Any thread.
@@ -156,21 +167,23 @@ template <typename F>
     const F n = shifted - shifter;
     const F r = ((x - n * piHigh) - n * piMiddle) - n * piLow;
 
-    const F s = sineSeries<float, 7>(r);
+    // To r^13 / 13!: the rest is below 7e-10 at pi / 2.
+    const F s = sineSeries<float, 6>(r);
 
     // The parity of n is the lowest bit of shifted: an odd n flips the sign.
     const Bits sign = bitsAs<Bits>(shifted) << 31;
     return bitsAs<F>(bitsAs<Bits>(s) ^ sign);
 }
 
-// cos(2 half) as 1 - 2 sin^2(half), for half = 0..pi in double precision (or four of them), the
-// sine taken of the distance to the nearer end by its Taylor series to x^19 / 19!: below 5e-15 at
-// pi / 2. One polynomial without a table serves every lane.
+// cos(2 half) as 1 - 2 sin^2(half), for half = 0..pi in double precision (or lanes of them), the
+// sine taken of the distance r to the nearer end by its Taylor series to r^15 / 15!: the rest moves
+// the cosine by less than 2e-11 at r = pi / 2 (the middle of a grain) and falls as r^17 toward the
+// ends, where the weight's rounding matters. One polynomial without a table serves every lane.
 template <typename D>
 [[gnu::always_inline]] inline D cosineOfDoubleAngle(D half) noexcept
 {
     constexpr double pi = 3.14159265358979323846;
-    const D s = sineSeries<double, 9>(smaller(half, pi - half));
+    const D s = sineSeries<double, 7>(smaller(half, pi - half));
     return 1.0 - 2.0 * s * s;
 }
 
@@ -186,19 +199,20 @@ template <typename D>
     return (1.0f - cosine) * 0.5f;
 }
 
-// The same for eight phases, four at a time in double precision. Any thread.
-[[gnu::always_inline]] inline grainlanes::Floats hannWeight(grainlanes::Floats phase) noexcept
+// The same for eight or sixteen phases, half of them at a time in double precision. Any thread.
+template <typename F>
+[[gnu::always_inline]] inline F hannWeight(F phase) noexcept
 {
     using namespace grainlanes;
+    using HalfDoubles = typename LaneTypes<F>::HalfDoubles;
+    using Half = typename LaneTypes<F>::Half;
     constexpr float twoPi = 6.28318530717958647692f;
-    const Floats angle = phase * twoPi;
-    const FloatQuad lowAngles = __builtin_shufflevector(angle, angle, 0, 1, 2, 3);
-    const FloatQuad highAngles = __builtin_shufflevector(angle, angle, 4, 5, 6, 7);
+    const F angle = phase * twoPi;
     const auto low = __builtin_convertvector(
-        cosineOfDoubleAngle(__builtin_convertvector(lowAngles, Doubles) * 0.5), FloatQuad);
+        cosineOfDoubleAngle(__builtin_convertvector(lowHalf(angle), HalfDoubles) * 0.5), Half);
     const auto high = __builtin_convertvector(
-        cosineOfDoubleAngle(__builtin_convertvector(highAngles, Doubles) * 0.5), FloatQuad);
-    const Floats cosine = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+        cosineOfDoubleAngle(__builtin_convertvector(highHalf(angle), HalfDoubles) * 0.5), Half);
+    const F cosine = joined(low, high);
     return (1.0f - cosine) * 0.5f;
 }
 
@@ -224,13 +238,10 @@ template <typename F>
     const F r = (a - k * ln2High) - k * ln2Low;
 
     // e^r - 1 = r + r^2 (1/2 + r/6 + ... + r^5/7!), the rest below a tenth of a float step.
-    F q = grainlanes::broadcast<F>(1.0f / 5040.0f);
-    q = q * r + 1.0f / 720.0f;
-    q = q * r + 1.0f / 120.0f;
-    q = q * r + 1.0f / 24.0f;
-    q = q * r + 1.0f / 6.0f;
-    q = q * r + 0.5f;
-    q = r + (r * r) * q;
+    static constexpr float coefficients[] = { 0.5f, 1.0f / 6.0f, 1.0f / 24.0f, 1.0f / 120.0f, 1.0f / 720.0f,
+                                              1.0f / 5040.0f };
+    const PowersOf<F> powers(r);
+    const F q = r + powers.powers[1] * estrin<6>(coefficients, powers.powers);
 
     // 2^k from the integer in the low bits of shifted (0 <= k <= 29).
     const Bits kBits = bitsAs<Bits>(shifted) - bitsAs<std::uint32_t>(shifter);

@@ -11,26 +11,32 @@
 #include "processor/SignalMath.h"
 
 // On x86-64 the grain lanes also come compiled for AVX2, whose registers hold eight lanes where
-// the baseline's hold four; the engine picks the version once, by what the processor offers. The
-// arithmetic is the same in either.
+// the baseline's hold four, and for AVX-512, whose registers hold sixteen: eight of each engine of
+// a pair. The engine picks the version once, by what the processor offers. The arithmetic is the
+// same in each: the file is built without contracting a product and a sum into one rounding, which
+// AVX-512 would otherwise allow.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
     #define MOTTLEWEFT_WIDE_TARGET __attribute__((target("avx2")))
-namespace
+    #define MOTTLEWEFT_WIDEST_TARGET __attribute__((target("avx512f,avx512vl,avx512dq,avx512bw")))
+bool GranularEngine::canRun(LaneVersion version) noexcept
 {
-bool wideVectorsAvailable() noexcept
-{
-    return __builtin_cpu_supports("avx2");
-}
-} // namespace
-#else
-    #define MOTTLEWEFT_WIDE_TARGET
-namespace
-{
-bool wideVectorsAvailable() noexcept
-{
+    switch (version)
+    {
+        case LaneVersion::baseline: return true;
+        case LaneVersion::avx2: return __builtin_cpu_supports("avx2");
+        case LaneVersion::avx512:
+            return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl")
+                   && __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw");
+    }
     return false;
 }
-} // namespace
+#else
+    #define MOTTLEWEFT_WIDE_TARGET
+    #define MOTTLEWEFT_WIDEST_TARGET
+bool GranularEngine::canRun(LaneVersion version) noexcept
+{
+    return version == LaneVersion::baseline;
+}
 #endif
 
 // The lanes' vectors are passed only between always-inlined functions, where the calling convention
@@ -50,6 +56,10 @@ constexpr float foldDriveLimit = 0.5f;
 // From this many playing grains on a sample is shaped in lanes, all sixteen slots at once.
 constexpr int minLaneGrains = 4;
 
+// Steady runs of at least this many samples go in pieces: first the grain sums of a piece, then its
+// envelope and mix.
+constexpr int minPieceSamples = 4;
+
 // One grain's sample (or eight in lanes): Catmull-Rom through the four neighbours ym1..y2 at
 // fraction t, windowed by w, then (drive stage 1 and 2) saturated after the drive gain and (stage 2)
 // folded. Lanes saturate in single precision, twice as many at once as in double.
@@ -68,6 +78,17 @@ forcedinline F shapedGrainSample(F ym1, F y0, F y1, F y2, F t, F w, float driveG
         else
             x = grainmath::saturateLane(x * driveGain);
     }
+    if constexpr (driveStage == 2)
+        x = grainmath::fold(x, foldAmount);
+    return x;
+}
+
+// The saturation (drive stage 1 and 2) and fold (stage 2) of one windowed grain sample x.
+template <int driveStage>
+forcedinline float drivenSample(float x, float driveGain, float foldAmount) noexcept
+{
+    if constexpr (driveStage >= 1)
+        x = grainmath::saturate(x * driveGain);
     if constexpr (driveStage == 2)
         x = grainmath::fold(x, foldAmount);
     return x;
@@ -98,8 +119,11 @@ bool holdStill(const GrainControls* controls, int numSamples) noexcept
 } // namespace
 
 GranularEngine::GranularEngine()
-    : wideLanes(wideVectorsAvailable()), rng(std::random_device {}())
+    : rng(std::random_device {}())
 {
+    for (const auto version : { LaneVersion::avx2, LaneVersion::avx512 })
+        if (canRun(version))
+            laneVersion = version;
     activeCoeff = mottleweft::onePoleCoefficient(0.075f, static_cast<float>(sampleRate));
 }
 
@@ -230,22 +254,21 @@ void GranularEngine::wrapFarLanes(std::int32_t* index, float* fraction) const no
     }
 }
 
-float GranularEngine::computeWindow(size_t slot, int age) noexcept
+float GranularEngine::computeWindow(float phaseInc, float phase, int age) noexcept
 {
     // Every grain of one length steps through the same phases (float sums of one increment from 0),
     // so the weights that one grain computed serve every later grain of that length.
-    const float window = grainmath::hannWeight(lanes.phase[slot]);
-    if (lanes.phaseInc[slot] == windowTableIncrement && age == windowTableSize
-        && age < static_cast<int>(windowTable.size()))
+    const float window = grainmath::hannWeight(phase);
+    if (phaseInc == windowTableIncrement && age == windowTableSize && age < static_cast<int>(windowTable.size()))
         windowTable[static_cast<size_t>(windowTableSize++)] = window;
     return window;
 }
 
-forcedinline float GranularEngine::windowOf(size_t slot, int age) noexcept
+forcedinline float GranularEngine::windowOf(float phaseInc, float phase, int age) noexcept
 {
-    if (lanes.phaseInc[slot] == windowTableIncrement && age < windowTableSize)
+    if (phaseInc == windowTableIncrement && age < windowTableSize)
         return windowTable[static_cast<size_t>(age)];
-    return computeWindow(slot, age);
+    return computeWindow(phaseInc, phase, age);
 }
 
 template <int driveStage>
@@ -261,7 +284,7 @@ forcedinline float GranularEngine::sumGrainsOneByOne(DriveShape shape) noexcept
         const auto k = static_cast<size_t>(__builtin_ctz(remaining));
         const int age = lanes.age[k];
         lanes.age[k] = age + 1;
-        const float window = windowOf(k, age);
+        const float window = windowOf(lanes.phaseInc[k], lanes.phase[k], age);
         const auto point = readPointOf(lanes.readPos[k]);
         const float* neighbours = capture + point.index;
         const float x = shapedGrainSample<driveStage>(neighbours[0], neighbours[1], neighbours[2], neighbours[3],
@@ -276,26 +299,23 @@ forcedinline float GranularEngine::sumGrainsOneByOne(DriveShape shape) noexcept
     return sum;
 }
 
-template <int driveStage>
-forcedinline float GranularEngine::sumGrainLanes(DriveShape shape) noexcept
+forcedinline int GranularEngine::laneEnd() const noexcept
 {
-    // Every lane runs through the same steps, the idle ones too, so that the work has no branch;
-    // idle lanes add nothing to the sum.
-    using namespace grainlanes;
-    constexpr auto length = static_cast<float>(captureLength);
-    const float* const capture = captureBuffer.data();
-    GrainLanes& g = lanes;
+    return (lanes.playingMask >> grainlanes::width) != 0 ? numSlots : grainlanes::width;
+}
 
+forcedinline void GranularEngine::laneReadPoints(std::int32_t* index, float* fraction, int end) const noexcept
+{
     // Positions within one buffer length of it wrap by one addition; those further out (a fast
     // grain far into its length) by fmod, afterwards and rarely. Every index stays inside the
     // buffer, so that the reads of idle lanes are harmless.
-    alignas(32) std::int32_t index[numSlots];
-    alignas(32) float fraction[numSlots];
+    using namespace grainlanes;
+    constexpr auto length = static_cast<float>(captureLength);
     Ints far {};
-    for (int first = 0; first < numSlots; first += width)
+    for (int first = 0; first < numSlots && first < end; first += width)
     {
-        const Floats readPos = load(g.readPos + first);
-        far |= load(g.playing + first) & ((readPos < -length) | (readPos >= 2.0f * length));
+        const auto readPos = load<Floats>(lanes.readPos + first);
+        far |= load<Ints>(lanes.playing + first) & ((readPos < -length) | (readPos >= 2.0f * length));
         Floats pos = select(readPos < 0.0f, readPos + length, readPos);
         pos = select(pos >= length, pos - length, pos);
         const Ints whole = __builtin_convertvector(pos, Ints);
@@ -307,33 +327,109 @@ forcedinline float GranularEngine::sumGrainLanes(DriveShape shape) noexcept
     }
     if (any(far))
         wrapFarLanes(index, fraction);
+}
+
+forcedinline void GranularEngine::advanceLanes(int first) noexcept
+{
+    using namespace grainlanes;
+    GrainLanes& g = lanes;
+    store(g.readPos + first, load<Floats>(g.readPos + first) + load<Floats>(g.step + first));
+    store(g.phase + first, load<Floats>(g.phase + first) + load<Floats>(g.phaseInc + first));
+    store(g.age + first, load<Ints>(g.age + first) + 1);
+}
+
+template <int driveStage>
+forcedinline float GranularEngine::sumGrainLanes(DriveShape shape) noexcept
+{
+    // Every lane of a group runs through the same steps, the idle ones too, so that the work has no
+    // branch; idle lanes add nothing to the sum. Slots fill from the lowest free one, so a group
+    // above the highest playing slot has nothing to add and is left out.
+    using namespace grainlanes;
+    const GrainLanes& g = lanes;
+    const int end = laneEnd();
+    alignas(32) std::int32_t index[numSlots];
+    alignas(32) float fraction[numSlots];
+    laneReadPoints(index, fraction, end);
 
     Floats sum {};
     Ints ended {};
-    for (int first = 0; first < numSlots; first += width)
+    for (int first = 0; first < numSlots && first < end; first += width)
     {
         // The buffer keeps one sample before and two after the circle, so the four neighbours are
         // adjacent without wrapping.
-        const Columns neighbours = loadColumns(capture, load(index + first));
-
-        const Floats phase = load(g.phase + first);
+        const auto neighbours = loadColumns(captureBuffer.data(), load<Ints>(index + first));
+        const auto phase = load<Floats>(g.phase + first);
         const Floats x = shapedGrainSample<driveStage>(neighbours.first, neighbours.second, neighbours.third,
-                                                       neighbours.fourth, load(fraction + first),
+                                                       neighbours.fourth, load<Floats>(fraction + first),
                                                        grainmath::hannWeight(phase), shape.gain, shape.foldAmount);
-        const Ints playing = load(g.playing + first);
-        sum += select(playing, x * load(g.gain + first), Floats {});
-
-        store(g.readPos + first, load(g.readPos + first) + load(g.step + first));
-        const Floats nextPhase = phase + load(g.phaseInc + first);
-        store(g.phase + first, nextPhase);
-        store(g.age + first, load(g.age + first) + 1);
-        ended |= playing & (nextPhase >= 1.0f);
+        const auto playing = load<Ints>(g.playing + first);
+        const Floats part = select(playing, x * load<Floats>(g.gain + first), Floats {});
+        sum = first == 0 ? part : sum + part;
+        ended |= playing & (phase + load<Floats>(g.phaseInc + first) >= 1.0f);
+        advanceLanes(first);
     }
     if (any(ended))
         endGrains();
 
-    // Lanes eight apart first, then four, two and one: the same order whatever the register width.
+    // Lanes eight apart first, then four, two and one.
     return pairwiseSum(sum);
+}
+
+template <int driveStage>
+forcedinline void GranularEngine::sumGrainLanesOfPair(GranularEngine& left, GranularEngine& right,
+                                                      float (&sums)[2]) noexcept
+{
+    // The grains of both engines, a group of eight slots of each side by side in one vector, run
+    // through the steps of sumGrainLanes: one chain of dependent steps serves both engines. Each
+    // lane's arithmetic and each engine's order of summing are those of an engine alone. The two
+    // engines share their controls, and so their drive.
+    using namespace grainlanes;
+    const GrainLanes& l = left.lanes;
+    const GrainLanes& r = right.lanes;
+    const DriveShape shape = left.run.driveShape;
+    const int end = std::max(left.laneEnd(), right.laneEnd());
+    alignas(32) std::int32_t index[2][numSlots];
+    alignas(32) float fraction[2][numSlots];
+    left.laneReadPoints(index[0], fraction[0], end);
+    right.laneReadPoints(index[1], fraction[1], end);
+    const auto both = [](auto leftLanes, auto rightLanes) noexcept { return joined(leftLanes, rightLanes); };
+
+    Floats16 sum {};
+    Ints16 ended {};
+    for (int first = 0; first < numSlots && first < end; first += width)
+    {
+        const auto neighbours = loadColumns(left.captureBuffer.data(), index[0] + first,
+                                            right.captureBuffer.data(), index[1] + first);
+        const Floats16 phase = both(load<Floats>(l.phase + first), load<Floats>(r.phase + first));
+        const Floats16 x = shapedGrainSample<driveStage>(
+            neighbours.first, neighbours.second, neighbours.third, neighbours.fourth,
+            both(load<Floats>(fraction[0] + first), load<Floats>(fraction[1] + first)),
+            grainmath::hannWeight(phase), shape.gain, shape.foldAmount);
+        const Ints16 playing = both(load<Ints>(l.playing + first), load<Ints>(r.playing + first));
+        const Floats16 gain = both(load<Floats>(l.gain + first), load<Floats>(r.gain + first));
+        const Floats16 part = select(playing, x * gain, Floats16 {});
+        sum = first == 0 ? part : sum + part;
+        const Floats16 phaseInc = both(load<Floats>(l.phaseInc + first), load<Floats>(r.phaseInc + first));
+        ended |= playing & (phase + phaseInc >= 1.0f);
+        left.advanceLanes(first);
+        right.advanceLanes(first);
+    }
+    if (any(lowHalf(ended)))
+        left.endGrains();
+    if (any(highHalf(ended)))
+        right.endGrains();
+    sums[0] = pairwiseSum(lowHalf(sum));
+    sums[1] = pairwiseSum(highHalf(sum));
+}
+
+// The lanes' vectors stay inside sumGrainLanesOfPair, so that no vector crosses into or out of a
+// function of another instruction set.
+template <int driveStage>
+[[gnu::noinline]] MOTTLEWEFT_WIDEST_TARGET void GranularEngine::sumGrainLanesOfPairAvx512(GranularEngine& left,
+                                                                                          GranularEngine& right,
+                                                                                          float (&sums)[2]) noexcept
+{
+    sumGrainLanesOfPair<driveStage>(left, right, sums);
 }
 
 template <int driveStage>
@@ -342,6 +438,13 @@ forcedinline float GranularEngine::sumGrains(DriveShape shape) noexcept
     if (countOf(lanes.playingMask) >= minLaneGrains)
         return sumGrainLanes<driveStage>(shape);
     return sumGrainsOneByOne<driveStage>(shape);
+}
+
+forcedinline bool GranularEngine::sumsLanesAsPair(const GranularEngine& left, const GranularEngine& right) noexcept
+{
+    // A grain start before the sum adds to the count and none ends, so counts taken before the
+    // sample hold for its sum.
+    return countOf(left.lanes.playingMask) >= minLaneGrains && countOf(right.lanes.playingMask) >= minLaneGrains;
 }
 
 float GranularEngine::process(float input, float sizeMs, float scatter, float pitch, float spread,
@@ -378,21 +481,36 @@ forcedinline float GranularEngine::startThreshold() const noexcept
     return std::max(std::max(8.0f, run.grainLength * 0.0625f), run.densityInterval * run.intervalJitter);
 }
 
-template <int driveStage>
-forcedinline float GranularEngine::processSample(Cursor& cursor, float input, const GrainControls& c, float spread,
-                                                 bool freeze, bool followEach) noexcept
+forcedinline GranularEngine::Cursor GranularEngine::cursor() const noexcept
+{
+    return { run.writeIndex, run.samplesSinceGrain, run.activeSmoothed, run.envelope, startThreshold() };
+}
+
+forcedinline void GranularEngine::keep(const Cursor& cursor) noexcept
+{
+    run.writeIndex = cursor.writeIndex;
+    run.samplesSinceGrain = cursor.samplesSinceGrain;
+    run.activeSmoothed = cursor.activeSmoothed;
+    run.envelope = cursor.envelope;
+}
+
+forcedinline void GranularEngine::capture(int& writeIndex, float input) noexcept
+{
+    float* const buffer = captureBuffer.data();
+    const int write = writeIndex;
+    buffer[write + 1] = input;
+    if (write < 2)
+        buffer[captureLength + 1 + write] = input;
+    else if (write == captureLength - 1)
+        buffer[0] = input;
+    writeIndex = write + 1 == captureLength ? 0 : write + 1;
+}
+
+forcedinline float GranularEngine::beginSample(Cursor& cursor, float input, const GrainControls& c, float spread,
+                                               bool freeze, bool followEach) noexcept
 {
     if (!freeze)
-    {
-        float* const capture = captureBuffer.data();
-        const int write = cursor.writeIndex;
-        capture[write + 1] = input;
-        if (write < 2)
-            capture[captureLength + 1 + write] = input;
-        else if (write == captureLength - 1)
-            capture[0] = input;
-        cursor.writeIndex = write + 1 == captureLength ? 0 : write + 1;
-    }
+        capture(cursor.writeIndex, input);
 
     if (followEach)
     {
@@ -410,15 +528,305 @@ forcedinline float GranularEngine::processSample(Cursor& cursor, float input, co
 
     const auto count = static_cast<float>(countOf(lanes.playingMask));
     cursor.activeSmoothed += (count - cursor.activeSmoothed) * activeCoeff;
+    return count;
+}
 
+template <int driveStage>
+forcedinline float GranularEngine::sumSample(Cursor& cursor, float input, const GrainControls& c, float spread,
+                                             bool freeze, bool followEach, float& count) noexcept
+{
+    count = beginSample(cursor, input, c, spread, freeze, followEach);
     // Without an active grain the sum is 0, as it would be after adding nothing.
-    const float sum = lanes.playingMask != 0 ? sumGrains<driveStage>(run.driveShape) : 0.0f;
+    return lanes.playingMask != 0 ? sumGrains<driveStage>(run.driveShape) : 0.0f;
+}
 
+template <int driveStage>
+forcedinline float GranularEngine::processSample(Cursor& cursor, float input, const GrainControls& c, float spread,
+                                                 bool freeze, bool followEach) noexcept
+{
+    float count;
+    const float sum = sumSample<driveStage>(cursor, input, c, spread, freeze, followEach, count);
+    return finishSample(cursor, input, sum);
+}
+
+forcedinline float GranularEngine::finishSample(Cursor& cursor, float input, float sum) noexcept
+{
     mottleweft::followPeak(cursor.envelope, std::abs(sum), envRise, envFall);
     return mottleweft::duckedEqualPowerMix(sum, input, run.mixGains, cursor.envelope);
 }
 
-template <int driveStage, bool steady, int numEngines>
+forcedinline bool GranularEngine::quietFor(const Cursor& cursor, int numSamples, bool freeze) const noexcept
+{
+    if (cursor.samplesSinceGrain + static_cast<float>(numSamples) >= cursor.threshold
+        || countOf(lanes.playingMask) >= minLaneGrains)
+        return false;
+    if (freeze)
+        return true;
+
+    // The piece writes the positions from writeIndex on; a grain's four neighbours, wherever its
+    // read position may get to in the piece (with room for rounding), must all lie outside them.
+    for (std::uint32_t remaining = lanes.playingMask; remaining != 0; remaining &= remaining - 1)
+    {
+        const auto k = static_cast<size_t>(__builtin_ctz(remaining));
+        const float reach = static_cast<float>(numSamples) * (std::abs(lanes.step[k]) + 0.25f) + 4.0f;
+        if (!(reach < static_cast<float>(captureLength / 4)))
+            return false;
+        const int margin = static_cast<int>(reach);
+        const int offset = readPointOf(lanes.readPos[k]).index - cursor.writeIndex;
+        const int ahead = offset < 0 ? offset + captureLength : offset;
+        if (ahead - margin - 1 < numSamples || ahead + margin + 2 >= captureLength)
+            return false;
+    }
+    return true;
+}
+
+void GranularEngine::capturePiece(int& writeIndex, const float* input, int numSamples) noexcept
+{
+    float* const buffer = captureBuffer.data();
+    int write = writeIndex;
+    for (int done = 0; done < numSamples;)
+    {
+        const int count = std::min(numSamples - done, captureLength - write);
+        std::memcpy(buffer + write + 1, input + done, static_cast<size_t>(count) * sizeof(float));
+        done += count;
+        write = write + count == captureLength ? 0 : write + count;
+    }
+    writeIndex = write;
+
+    // The copies around the circle, whichever of their samples the piece wrote.
+    buffer[0] = buffer[captureLength];
+    buffer[captureLength + 1] = buffer[1];
+    buffer[captureLength + 2] = buffer[2];
+}
+
+template <int driveStage>
+forcedinline int GranularEngine::sumQuietGrain(size_t slot, float* sums, int numSamples) noexcept
+{
+    using namespace grainlanes;
+    constexpr auto bufferLength = static_cast<float>(captureLength);
+    const float* const buffer = captureBuffer.data();
+    const DriveShape shape = run.driveShape;
+    const float step = lanes.step[slot];
+    const float phaseInc = lanes.phaseInc[slot];
+    const float gain = lanes.gain[slot];
+    // Ages below this take their weights from the table; the weights of later ones are computed
+    // (and added to the table where they are its next).
+    const int tableAges = phaseInc == windowTableIncrement ? windowTableSize : 0;
+    float readPos = lanes.readPos[slot];
+    float phase = lanes.phase[slot];
+    int age = lanes.age[slot];
+    Ints lane {};
+    for (int k = 0; k < width; ++k)
+        lane[k] = k;
+
+    // Eight samples at a time: the read positions and phases one after the other, as each is the
+    // sum of the last and a step, then the samples that they give shaped in lanes; the shaping of
+    // eight samples does not wait for the next eight positions. The grain ends at the sample after
+    // which its phase reached 1; the lanes past its end read the buffer's start and add nothing.
+    int played = 0;
+    while (played < numSamples)
+    {
+        const int count = std::min(width, numSamples - played);
+        Floats position {};
+        Floats window {};
+        int length = 0;
+        while (length < count)
+        {
+            position[length] = readPos;
+            window[length] = age + length < tableAges ? windowTable[static_cast<size_t>(age + length)]
+                                                      : computeWindow(phaseInc, phase, age + length);
+            readPos += step;
+            phase += phaseInc;
+            ++length;
+            if (phase >= 1.0f)
+                break;
+        }
+
+        Ints index {};
+        Floats fraction {};
+        if (any((position < -bufferLength) | (position >= 2.0f * bufferLength)))
+        {
+            for (int k = 0; k < width; ++k)
+            {
+                const auto point = readPointOf(position[k]);
+                index[k] = point.index;
+                fraction[k] = point.fraction;
+            }
+        }
+        else
+        {
+            // Within one buffer length of it a position wraps by one addition; a position just below
+            // 0 that rounds up to the length itself wraps on to 0.
+            Floats wrapped = select(position < 0.0f, position + bufferLength, position);
+            wrapped = select(wrapped >= bufferLength, wrapped - bufferLength, wrapped);
+            index = __builtin_convertvector(wrapped, Ints);
+            fraction = wrapped - __builtin_convertvector(index, Floats);
+        }
+
+        const auto neighbours = loadColumns(buffer, index);
+        Floats x = shapedGrainSample<0>(neighbours.first, neighbours.second, neighbours.third, neighbours.fourth,
+                                        fraction, window, 0.0f, 0.0f);
+        // Saturated one by one, as a few grains are.
+        if constexpr (driveStage >= 1)
+            for (int k = 0; k < width; ++k)
+                x[k] = drivenSample<driveStage>(x[k], shape.gain, shape.foldAmount);
+        const auto before = load<Floats>(sums + played);
+        store(sums + played, select(lane < length, before + x * gain, before));
+
+        age += length;
+        played += length;
+        if (phase >= 1.0f)
+            break;
+    }
+
+    lanes.readPos[slot] = readPos;
+    lanes.phase[slot] = phase;
+    lanes.age[slot] = age;
+    return played;
+}
+
+template <int driveStage>
+forcedinline void GranularEngine::sumQuietPiece(Cursor& cursor, const float* input, float* sums, float* counts,
+                                                int numSamples, bool freeze) noexcept
+{
+    if (!freeze)
+        capturePiece(cursor.writeIndex, input, numSamples);
+    cursor.samplesSinceGrain += static_cast<float>(numSamples);
+
+    // Each grain in turn over the piece, in slot order, so that every sample's sum takes its grains
+    // in the same order as one sample at a time would; a grain that ends stops counting after its
+    // last sample.
+    std::fill(counts, counts + numSamples, static_cast<float>(countOf(lanes.playingMask)));
+    std::fill(sums, sums + numSamples, 0.0f);
+    for (std::uint32_t remaining = lanes.playingMask; remaining != 0; remaining &= remaining - 1)
+    {
+        const auto k = static_cast<size_t>(__builtin_ctz(remaining));
+        const int played = sumQuietGrain<driveStage>(k, sums, numSamples);
+        if (lanes.phase[k] >= 1.0f)
+        {
+            for (int later = played; later < numSamples; ++later)
+                counts[later] -= 1.0f;
+            lanes.playing[k] = 0;
+            lanes.step[k] = 0.0f;
+            lanes.phaseInc[k] = 0.0f;
+            lanes.playingMask &= ~(1u << k);
+        }
+    }
+}
+
+template <int driveStage, int numEngines>
+forcedinline void GranularEngine::runPieces(GranularEngine* const* engines, float* const* samples,
+                                            const GrainControls& c, int first, int numSamples, float spread,
+                                            bool freeze) noexcept
+{
+    Cursor cursors[static_cast<size_t>(numEngines)];
+    for (int e = 0; e < numEngines; ++e)
+    {
+        engines[e]->follow(c);
+        cursors[e] = engines[e]->cursor();
+    }
+
+    // The smoothed counts of the engines in the first two lanes and their envelopes in the last two:
+    // each follower moves toward its target by its coefficient, an envelope by the rise coefficient
+    // while its target is above it.
+    static_assert(numEngines <= 2, "two followers of each kind to a vector");
+    using grainlanes::FloatQuad;
+    FloatQuad followers {}, rising {}, falling {};
+    EqualPowerGains gains[static_cast<size_t>(numEngines)];
+    for (int e = 0; e < numEngines; ++e)
+    {
+        followers[e] = cursors[e].activeSmoothed;
+        followers[2 + e] = cursors[e].envelope;
+        rising[e] = falling[e] = engines[e]->activeCoeff;
+        rising[2 + e] = engines[e]->envRise;
+        falling[2 + e] = engines[e]->envFall;
+        gains[e] = engines[e]->run.mixGains;
+    }
+
+    for (int start = first; start < numSamples; start += pieceLength)
+    {
+        const int count = std::min(pieceLength, numSamples - start);
+
+        // First each engine's grain sums and counts of playing grains over the piece, which depend
+        // on neither its envelope nor, but at a grain start, its smoothed count...
+        alignas(32) float sums[static_cast<size_t>(numEngines)][pieceLength];
+        alignas(32) float counts[static_cast<size_t>(numEngines)][pieceLength];
+        for (int e = 0; e < numEngines; ++e)
+        {
+            GranularEngine& engine = *engines[e];
+            Cursor& cursor = cursors[e];
+            const float* const input = samples[e] + start;
+            if (engine.quietFor(cursor, count, freeze))
+                engine.sumQuietPiece<driveStage>(cursor, input, sums[e], counts[e], count, freeze);
+            else
+                for (int i = 0; i < count; ++i)
+                    sums[e][i] = engine.sumSample<driveStage>(cursor, input[i], c, spread, freeze, false,
+                                                              counts[e][i]);
+        }
+
+        // ...then the followers of every engine at once, sample by sample. A piece that went sample
+        // by sample has moved the smoothed count on already, for its grain starts; the followers
+        // repeat that from the same counts, to the same values...
+        alignas(16) FloatQuad followed[pieceLength];
+        for (int i = 0; i < count; ++i)
+        {
+            FloatQuad target {};
+            for (int e = 0; e < numEngines; ++e)
+            {
+                target[e] = counts[e][i];
+                target[2 + e] = std::abs(sums[e][i]);
+            }
+            followers += (target - followers) * grainlanes::select(target > followers, rising, falling);
+            followed[i] = followers;
+        }
+        for (int e = 0; e < numEngines; ++e)
+            cursors[e].activeSmoothed = followers[e];
+
+        // ...and last the mix, which each sample takes on its own.
+        for (int e = 0; e < numEngines; ++e)
+        {
+            float* const piece = samples[e] + start;
+            for (int i = 0; i < count; ++i)
+                piece[i] = mottleweft::duckedEqualPowerMix(sums[e][i], piece[i], gains[e], followed[i][2 + e]);
+        }
+    }
+
+    for (int e = 0; e < numEngines; ++e)
+    {
+        cursors[e].envelope = followers[2 + e];
+        engines[e]->keep(cursors[e]);
+    }
+}
+
+template <int driveStage, int numEngines>
+void GranularEngine::processPieces(GranularEngine* const* engines, float* const* samples, const GrainControls& c,
+                                   int first, int numSamples, float spread, bool freeze) noexcept
+{
+    runPieces<driveStage, numEngines>(engines, samples, c, first, numSamples, spread, freeze);
+}
+
+template <int driveStage, int numEngines>
+MOTTLEWEFT_WIDE_TARGET void GranularEngine::processPiecesWide(GranularEngine* const* engines, float* const* samples,
+                                                              const GrainControls& c, int first, int numSamples,
+                                                              float spread, bool freeze) noexcept
+{
+    runPieces<driveStage, numEngines>(engines, samples, c, first, numSamples, spread, freeze);
+}
+
+template <int driveStage>
+[[gnu::noinline]] void GranularEngine::processSampleOfPair(GranularEngine* const* engines, Cursor* cursors,
+                                                           float* const* samples, int i, const GrainControls& c,
+                                                           float spread, bool freeze, bool followEach) noexcept
+{
+    for (int e = 0; e < 2; ++e)
+        engines[e]->beginSample(cursors[e], samples[e][i], c, spread, freeze, followEach);
+    float sums[2];
+    sumGrainLanesOfPairAvx512<driveStage>(*engines[0], *engines[1], sums);
+    for (int e = 0; e < 2; ++e)
+        samples[e][i] = engines[e]->finishSample(cursors[e], samples[e][i], sums[e]);
+}
+
+template <int driveStage, bool steady, int numEngines, bool pairLanes>
 forcedinline int GranularEngine::processRun(GranularEngine* const* engines, float* const* samples,
                                             const GrainControls* controls, int first, int numSamples,
                                             float spread, bool freeze) noexcept
@@ -427,12 +835,9 @@ forcedinline int GranularEngine::processRun(GranularEngine* const* engines, floa
     Cursor cursors[static_cast<size_t>(numEngines)];
     for (int e = 0; e < numEngines; ++e)
     {
-        auto& engine = *engines[e];
         if (steady)
-            engine.follow(controls[0]);
-        const auto& state = engine.run;
-        cursors[e] = { state.writeIndex, state.samplesSinceGrain, state.activeSmoothed, state.envelope,
-                       engine.startThreshold() };
+            engines[e]->follow(controls[0]);
+        cursors[e] = engines[e]->cursor();
     }
 
     int i = first;
@@ -450,19 +855,21 @@ forcedinline int GranularEngine::processRun(GranularEngine* const* engines, floa
                 engines[e]->run.driveShape = shape;
             }
         }
+        if constexpr (pairLanes)
+        {
+            if (sumsLanesAsPair(*engines[0], *engines[1]))
+            {
+                processSampleOfPair<driveStage>(engines, cursors, samples, i, c, spread, freeze, !steady);
+                continue;
+            }
+        }
         for (int e = 0; e < numEngines; ++e)
             samples[e][i] =
                 engines[e]->processSample<driveStage>(cursors[e], samples[e][i], c, spread, freeze, !steady);
     }
 
     for (int e = 0; e < numEngines; ++e)
-    {
-        auto& state = engines[e]->run;
-        state.writeIndex = cursors[e].writeIndex;
-        state.samplesSinceGrain = cursors[e].samplesSinceGrain;
-        state.activeSmoothed = cursors[e].activeSmoothed;
-        state.envelope = cursors[e].envelope;
-    }
+        engines[e]->keep(cursors[e]);
     return i;
 }
 
@@ -471,10 +878,10 @@ int GranularEngine::processStage(GranularEngine* const* engines, float* const* s
                                  const GrainControls* controls, int first, int numSamples, float spread,
                                  bool freeze, bool steady) noexcept
 {
-    return steady ? processRun<driveStage, true, numEngines>(engines, samples, controls, first, numSamples, spread,
-                                                             freeze)
-                  : processRun<driveStage, false, numEngines>(engines, samples, controls, first, numSamples, spread,
-                                                              freeze);
+    return steady ? processRun<driveStage, true, numEngines, false>(engines, samples, controls, first, numSamples,
+                                                                    spread, freeze)
+                  : processRun<driveStage, false, numEngines, false>(engines, samples, controls, first, numSamples,
+                                                                     spread, freeze);
 }
 
 template <int driveStage, int numEngines>
@@ -483,10 +890,38 @@ MOTTLEWEFT_WIDE_TARGET int GranularEngine::processStageWide(GranularEngine* cons
                                                             int numSamples, float spread, bool freeze,
                                                             bool steady) noexcept
 {
-    return steady ? processRun<driveStage, true, numEngines>(engines, samples, controls, first, numSamples, spread,
-                                                             freeze)
-                  : processRun<driveStage, false, numEngines>(engines, samples, controls, first, numSamples, spread,
-                                                              freeze);
+    // With AVX-512 the two engines' many grains are summed together, so that the work of both
+    // overlaps; a run that starts with few grains keeps the loop without that choice.
+    if constexpr (numEngines == 2)
+        if (engines[0]->laneVersion == LaneVersion::avx512 && sumsLanesAsPair(*engines[0], *engines[1]))
+            return steady ? processRun<driveStage, true, numEngines, true>(engines, samples, controls, first,
+                                                                           numSamples, spread, freeze)
+                          : processRun<driveStage, false, numEngines, true>(engines, samples, controls, first,
+                                                                            numSamples, spread, freeze);
+    return steady ? processRun<driveStage, true, numEngines, false>(engines, samples, controls, first, numSamples,
+                                                                    spread, freeze)
+                  : processRun<driveStage, false, numEngines, false>(engines, samples, controls, first, numSamples,
+                                                                     spread, freeze);
+}
+
+template <int driveStage, int numEngines>
+forcedinline int GranularEngine::processStageOf(bool wide, GranularEngine* const* engines, float* const* samples,
+                                                const GrainControls* controls, int first, int numSamples,
+                                                float spread, bool freeze, bool steady) noexcept
+{
+    if (steady && numSamples - first >= minPieceSamples)
+    {
+        if (wide)
+            processPiecesWide<driveStage, numEngines>(engines, samples, controls[0], first, numSamples, spread,
+                                                      freeze);
+        else
+            processPieces<driveStage, numEngines>(engines, samples, controls[0], first, numSamples, spread, freeze);
+        return numSamples;
+    }
+    return wide ? processStageWide<driveStage, numEngines>(engines, samples, controls, first, numSamples, spread,
+                                                           freeze, steady)
+                : processStage<driveStage, numEngines>(engines, samples, controls, first, numSamples, spread, freeze,
+                                                       steady);
 }
 
 template <int numEngines>
@@ -506,24 +941,15 @@ int GranularEngine::processFrom(GranularEngine* const* engines, float* const* sa
         }
     }
 
-    const bool wide = engines[0]->wideLanes;
+    const bool wide = engines[0]->laneVersion != LaneVersion::baseline;
     switch (driveStageOf(drive))
     {
-        case 0:
-            return wide ? processStageWide<0, numEngines>(engines, samples, controls, first, numSamples, spread,
-                                                          freeze, steady)
-                        : processStage<0, numEngines>(engines, samples, controls, first, numSamples, spread, freeze,
-                                                      steady);
-        case 1:
-            return wide ? processStageWide<1, numEngines>(engines, samples, controls, first, numSamples, spread,
-                                                          freeze, steady)
-                        : processStage<1, numEngines>(engines, samples, controls, first, numSamples, spread, freeze,
-                                                      steady);
-        default:
-            return wide ? processStageWide<2, numEngines>(engines, samples, controls, first, numSamples, spread,
-                                                          freeze, steady)
-                        : processStage<2, numEngines>(engines, samples, controls, first, numSamples, spread, freeze,
-                                                      steady);
+        case 0: return processStageOf<0, numEngines>(wide, engines, samples, controls, first, numSamples, spread,
+                                                     freeze, steady);
+        case 1: return processStageOf<1, numEngines>(wide, engines, samples, controls, first, numSamples, spread,
+                                                     freeze, steady);
+        default: return processStageOf<2, numEngines>(wide, engines, samples, controls, first, numSamples, spread,
+                                                      freeze, steady);
     }
 }
 

@@ -72,6 +72,23 @@ public:
     // Restarts the random source from a fixed seed so that a test can repeat a run. Tests only.
     void reseedForTesting(std::uint32_t seed) noexcept { rng.seed(seed); }
 
+    // The versions of the code that shapes many grains at once: eight lanes at a time on any
+    // x86-64 processor, the same in AVX2's wider registers, and with AVX-512 eight lanes of each
+    // of a band's two engines at once. The arithmetic is the same in each; an engine runs the
+    // widest its processor offers.
+    enum class LaneVersion
+    {
+        baseline,
+        avx2,
+        avx512
+    };
+
+    // Whether the processor that runs the program can run a version. Any thread.
+    static bool canRun(LaneVersion version) noexcept;
+
+    // Makes the engine run a version that the processor can run. Tests only.
+    void useLaneVersionForTesting(LaneVersion version) noexcept { laneVersion = version; }
+
     // Maps one 32-bit generator output u to u * 2^-32, kept below 1 where float rounding would give
     // exactly 1. Any thread.
     static float uniformFromBits(std::uint32_t bits) noexcept;
@@ -172,14 +189,62 @@ private:
     void follow(const GrainControls& controls) noexcept;
     // The interval after which the next grain start is due, in samples.
     float startThreshold() const noexcept;
-    // One sample of a run in the drive stage driveStage; followEach takes the controls into the
-    // cached values first.
+    // Stores one input sample in the capture circle and moves the write position on.
+    void capture(int& writeIndex, float input) noexcept;
+    // One sample of a run up to the grain sum, in the drive stage driveStage, with count set to the
+    // number of grains it summed; followEach takes the controls into the cached values first.
+    template <int driveStage>
+    float sumSample(Cursor& cursor, float input, const GrainControls& controls, float spread, bool freeze,
+                    bool followEach, float& count) noexcept;
+    // One sample of a run through to the mix.
     template <int driveStage>
     float processSample(Cursor& cursor, float input, const GrainControls& controls, float spread, bool freeze,
                         bool followEach) noexcept;
+    // Whether the next numSamples samples start no grain, keep the grains few, and let no grain
+    // read a position that they write: the grains may then be summed one after the other.
+    bool quietFor(const Cursor& cursor, int numSamples, bool freeze) const noexcept;
+    // Stores a piece of input in the capture circle and moves the write position on.
+    void capturePiece(int& writeIndex, const float* input, int numSamples) noexcept;
+    // Adds a slot's grain over the next numSamples samples, or up to its end, to sums; returns the
+    // number of samples it played. For a piece that quietFor allows.
+    template <int driveStage>
+    int sumQuietGrain(size_t slot, float* sums, int numSamples) noexcept;
+    // The grain sums of such a quiet piece of input into sums and the numbers of grains summed into
+    // counts, with the capture and the counter moved on as sample by sample.
+    template <int driveStage>
+    void sumQuietPiece(Cursor& cursor, const float* input, float* sums, float* counts, int numSamples,
+                       bool freeze) noexcept;
+    // A steady run in pieces of up to pieceLength samples: the sums of each engine, then the
+    // followers and mixes of all of them.
+    template <int driveStage, int numEngines>
+    static void runPieces(GranularEngine* const* engines, float* const* samples, const GrainControls& controls,
+                          int first, int numSamples, float spread, bool freeze) noexcept;
+    template <int driveStage, int numEngines>
+    [[gnu::noinline]] static void processPieces(GranularEngine* const* engines, float* const* samples,
+                                                const GrainControls& controls, int first, int numSamples,
+                                                float spread, bool freeze) noexcept;
+    template <int driveStage, int numEngines>
+    [[gnu::noinline]] static void processPiecesWide(GranularEngine* const* engines, float* const* samples,
+                                                    const GrainControls& controls, int first, int numSamples,
+                                                    float spread, bool freeze) noexcept;
+    // The moving state of the engine as a cursor, and back.
+    Cursor cursor() const noexcept;
+    void keep(const Cursor& cursor) noexcept;
+    // The parts of processSample before and after the sum of the grains: the capture, the controls,
+    // a due grain start and the smoothed count (returns the number of grains to sum); then the
+    // envelope and the mix of the sum.
+    float beginSample(Cursor& cursor, float input, const GrainControls& controls, float spread, bool freeze,
+                     bool followEach) noexcept;
+    float finishSample(Cursor& cursor, float input, float sum) noexcept;
+    // One sample i of the two engines of a band whose lanes are summed as a pair.
+    template <int driveStage>
+    static void processSampleOfPair(GranularEngine* const* engines, Cursor* cursors, float* const* samples, int i,
+                                    const GrainControls& controls, float spread, bool freeze,
+                                    bool followEach) noexcept;
     // Runs samples of numEngines engines from first on while their drive keeps the stage driveStage;
-    // returns the index of the first sample it left. A steady run has controls[0] on every sample.
-    template <int driveStage, bool steady, int numEngines>
+    // returns the index of the first sample it left. A steady run has controls[0] on every sample;
+    // pairLanes sums the lanes of two engines together while both have many grains.
+    template <int driveStage, bool steady, int numEngines, bool pairLanes>
     static int processRun(GranularEngine* const* engines, float* const* samples, const GrainControls* controls,
                           int first, int numSamples, float spread, bool freeze) noexcept;
     template <int driveStage, int numEngines>
@@ -189,6 +254,12 @@ private:
     static int processStageWide(GranularEngine* const* engines, float* const* samples,
                                 const GrainControls* controls, int first, int numSamples, float spread, bool freeze,
                                 bool steady) noexcept;
+    // Runs samples from first on in the drive stage driveStage, in pieces where the run is steady
+    // and long enough; returns the index of the first sample it left.
+    template <int driveStage, int numEngines>
+    static int processStageOf(bool wide, GranularEngine* const* engines, float* const* samples,
+                              const GrainControls* controls, int first, int numSamples, float spread, bool freeze,
+                              bool steady) noexcept;
     // Runs samples from first on in the drive stage of the first one's controls (of controls[0] for
     // a steady run); returns the index of the first sample it left.
     template <int numEngines>
@@ -204,21 +275,40 @@ private:
     // The same one grain at a time, in slot order, for a few grains.
     template <int driveStage>
     float sumGrainsOneByOne(DriveShape shape) noexcept;
-    // The same over all sixteen lanes at once, for many grains.
+    // The same over the sixteen lanes, eight at a time, for many grains.
     template <int driveStage>
     float sumGrainLanes(DriveShape shape) noexcept;
+    // Whether both engines of a band have many grains, so that the AVX-512 version sums their
+    // grains together in the next sample.
+    static bool sumsLanesAsPair(const GranularEngine& left, const GranularEngine& right) noexcept;
+    // The sums of the two engines' lanes, into sums[0] and sums[1], and the same in the AVX-512
+    // version.
+    template <int driveStage>
+    static void sumGrainLanesOfPair(GranularEngine& left, GranularEngine& right, float (&sums)[2]) noexcept;
+    template <int driveStage>
+    static void sumGrainLanesOfPairAvx512(GranularEngine& left, GranularEngine& right, float (&sums)[2]) noexcept;
+    // The end of the groups of eight lanes that hold a playing slot: slots fill from the lowest
+    // free one, so a group above the highest playing slot has nothing to add and is left out.
+    int laneEnd() const noexcept;
+    // The buffer index and fraction of the read position of every lane below end.
+    void laneReadPoints(std::int32_t* index, float* fraction, int end) const noexcept;
+    // Moves the eight lanes from first on by one sample.
+    void advanceLanes(int first) noexcept;
     // Wraps the read positions of the playing lanes that lie more than one buffer length outside it.
     [[gnu::cold]] [[gnu::noinline]] void wrapFarLanes(std::int32_t* index, float* fraction) const noexcept;
     // Makes the playing lanes whose phase reached 1 idle.
     void endGrains() noexcept;
-    // The window weight of a slot's grain at its age, from the table where it holds it; a weight
-    // the table lacks is computed, and kept when it is the next of the table's grains.
-    float windowOf(size_t slot, int age) noexcept;
-    [[gnu::cold]] [[gnu::noinline]] float computeWindow(size_t slot, int age) noexcept;
+    // The window weight of a grain with phase increment phaseInc at its phase and age, from the
+    // table where it holds it; a weight the table lacks is computed, and kept when it is the next of
+    // the table's grains.
+    float windowOf(float phaseInc, float phase, int age) noexcept;
+    [[gnu::cold]] [[gnu::noinline]] float computeWindow(float phaseInc, float phase, int age) noexcept;
 
     // The capture circle, stored from index 1, with copies of its last sample before it and of its
     // first two after it.
     static constexpr int guardSamples = 3;
+    // The longest piece of a steady run whose grain sums are kept between its two passes.
+    static constexpr int pieceLength = 64;
     std::vector<float> captureBuffer;
     double sampleRate = 44100.0;
     RunState run;
@@ -226,7 +316,7 @@ private:
     float envRise = 0.01f;
     float envFall = 0.001f;
     float activeCoeff = 0.0f;
-    bool wideLanes = false; // the processor runs the lanes eight at a time
+    LaneVersion laneVersion = LaneVersion::baseline;
     std::mt19937 rng;
 
     // Window weights by age of the grains whose phase increment is windowTableIncrement, filled as

@@ -9,6 +9,7 @@
 
 #include "processor/BandFilter.h"
 #include "processor/BandLfo.h"
+#include "processor/BandTargets.h"
 #include "processor/GlobalUiSettings.h"
 #include "processor/GranularEngine.h"
 #include "processor/HostValuePublisher.h"
@@ -91,8 +92,23 @@ private:
     void silenceAll() noexcept;
     // Audio thread: the whole signal path for one chunk of at most chunkSize samples, in place.
     void processChunk(juce::AudioBuffer<float>& chunk) noexcept;
-    // Audio thread: one band of the chunk into bandWork[band]; numChannels of the chunk are used.
-    void processBand(size_t band, const juce::AudioBuffer<float>& chunk, int numChannels) noexcept;
+    // What a band's modulation leaves for the rest of its path in one chunk.
+    struct BandChunk
+    {
+        bool enabled = false; // the rest only when on
+        bool steady = false;  // every sample has the same targets: `targets`
+        double tempoBpm = 120.0;
+        BandTargets targets; // the last sample's
+    };
+    // Audio thread, a band's share of a chunk in three steps, the second for all bands at once:
+    // the band's targets for every sample (its engine controls, gate phases and gains, and its
+    // filter coefficients in its lane of sampleFilterLanes); the chunk through the filters of the
+    // bands that are on into bandWork; then the rest of the band's path in bandWork[band].
+    // numChannels of the chunk are used. A band that is off is silenced instead.
+    void modulateBand(size_t band, int numSamples, BandChunk& plan) noexcept;
+    void filterBands(const juce::AudioBuffer<float>& chunk, int numChannels, const BandChunk* bands) noexcept;
+    void finishBand(size_t band, const BandChunk& plan, int numChannels) noexcept;
+    void silenceBand(size_t band) noexcept;
     // Audio thread: blends the band sum in chunk with dryBuffer, ducking the dry part.
     void mixWithDry(juce::AudioBuffer<float>& chunk, int numChannels) noexcept;
     // Snaps the gain, grain-mix, width and centre smoothers of a band to their parameters.
@@ -100,10 +116,11 @@ private:
     // The bleed that a band's output feeds into the next band: its amount, or 0 at 0.001 or less.
     float bleedAmountOf(size_t band) const noexcept;
 
+    BandChunk bandChunks[mottleweft::numBands];
     float wetEnvelope = 0.0f;
     float envRise = 0.01f;
     float envFall = 0.001f;
-    BandFilter bandFilters[mottleweft::numBands];
+    BandFilterBank bandFilters;
     GranularEngine enginesL[mottleweft::numBands];
     GranularEngine enginesR[mottleweft::numBands];
     GateAccumulator gatePhaseAcc[2 * mottleweft::numBands];
@@ -123,11 +140,19 @@ private:
     juce::SmoothedValue<float> widthSmoother[mottleweft::numBands];
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> centreSmoother[mottleweft::numBands];
 
-    // One band's per-sample engine settings, gate phase offsets and gains within a chunk, chunkSize
-    // long after preparation.
-    std::vector<GrainControls> sampleControls;
-    std::vector<float> sampleGatePhases;
-    std::vector<float> sampleGains;
+    // Each band's per-sample engine settings, gate phase offsets and gains within a chunk, and the
+    // four bands' filter coefficients per sample; the output of the filters of bands that are off
+    // (two channels). All chunkSize long after preparation.
+    std::vector<GrainControls> sampleControls[mottleweft::numBands];
+    std::vector<float> sampleGatePhases[mottleweft::numBands];
+    std::vector<float> sampleGains[mottleweft::numBands];
+    std::vector<BandFilterLanes> sampleFilterLanes;
+    juce::AudioBuffer<float> filterScratch;
+    // One band's filter centre and resonance per sample, on their way to its coefficients.
+    std::vector<float> sampleCutoffs;
+    std::vector<float> sampleResonances;
+    // The wet peak follower's value for each sample of a chunk, in the mix with the dry input.
+    std::vector<float> sampleEnvelopes;
 
     // Set by prepareToPlay: the work buffers' channel count (at least 2) and the sample rate in Hz.
     int preparedChannels = 0;

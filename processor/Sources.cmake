@@ -19,11 +19,12 @@ target_sources(Mottleweft PRIVATE
 
 # The audio path at full optimisation (loop unrolling and vectorisation beyond -O2), with maths
 # functions that need not set errno and no floating-point traps assumed; no options that let the
-# compiler reorder or approximate floating-point arithmetic, so every result stays the same.
+# compiler reorder or approximate floating-point arithmetic, nor fuse a product and a sum where the
+# processor could, so every result stays the same whatever instructions a version uses.
 set_source_files_properties(
     processor/BandLfo.cpp
     processor/BandPath.cpp
     processor/BlockDriver.cpp
     processor/GranularEngine.cpp
     TARGET_DIRECTORY Mottleweft
-    PROPERTIES COMPILE_OPTIONS "-O3;-fno-math-errno;-fno-trapping-math")
+    PROPERTIES COMPILE_OPTIONS "-O3;-fno-math-errno;-fno-trapping-math;-ffp-contract=off")

@@ -437,8 +437,9 @@ double worstRelativeDifference(const Signal& expected, const Signal& actual)
 // guard samples instead of wrapping neighbours, follows controls that hold still once per block,
 // shapes many grains in lanes with a window, tanh and sine of its own, sums them pairwise, and runs
 // the two engines of a band in one pass. Beside the plain form from the same seeds, run in blocks
-// of every length the band path uses, alone and as a pair, its output stays within a millionth of
-// the plain form's peak level (-120 dB), sample by sample.
+// of every length the band path uses, alone and as a pair, in every version of the lanes that the
+// processor can run, its output stays within a millionth of the plain form's peak level (-120 dB),
+// sample by sample, and every version gives the same output.
 TEST(GranularEngine, MatchesPlainForm)
 {
     struct Case
@@ -447,6 +448,7 @@ TEST(GranularEngine, MatchesPlainForm)
         GrainSettings settings;
         bool modulate; // size, density, drive and mix move every sample, as under an LFO
         size_t length = 48000;
+        size_t freezeTurn = 0; // when not 0, the steady controls freeze and thaw every this many samples
     };
     const Case cases[] = {
         { "clean dense", { 200.0f, 0.3f, 0.0f, 2.0f, 0.0f, 1.0f, 500.0f, 20.0f, false }, false },
@@ -457,6 +459,7 @@ TEST(GranularEngine, MatchesPlainForm)
         // Between one and a few grains at a time, summed one by one.
         { "clean sparse", { 80.0f, 0.5f, 0.0f, 3.0f, 0.0f, 0.7f, 30.0f, 40.0f, false }, false },
         { "driven sparse", { 80.0f, 0.5f, 0.0f, 3.0f, 0.8f, 0.7f, 30.0f, 40.0f, false }, false },
+        { "frozen in turns", { 50.0f, 0.3f, 3.0f, 5.0f, 0.6f, 0.8f, 20.0f, 30.0f, false }, false, 48000, 7000 },
         { "driven", { 200.0f, 0.3f, 0.0f, 2.0f, 0.3f, 1.0f, 500.0f, 20.0f, false }, false },
         { "folded", { 200.0f, 0.3f, 0.0f, 2.0f, 0.7f, 0.5f, 500.0f, 20.0f, false }, false },
         { "full drive", { 30.0f, 1.0f, -5.0f, 12.0f, 1.0f, 1.0f, 300.0f, 50.0f, false }, false },
@@ -465,6 +468,18 @@ TEST(GranularEngine, MatchesPlainForm)
     };
     // Each length alone, then all of them in turn.
     const std::vector<std::vector<size_t>> blockPatterns = { { 1 }, { 64 }, { 512 }, { 1, 64, 37, 512, 5, 256 } };
+    struct Version
+    {
+        const char* name;
+        GranularEngine::LaneVersion version;
+    };
+    std::vector<Version> versions;
+    for (const Version v : { Version { "baseline", GranularEngine::LaneVersion::baseline },
+                             Version { "AVX2", GranularEngine::LaneVersion::avx2 },
+                             Version { "AVX-512", GranularEngine::LaneVersion::avx512 } })
+        if (GranularEngine::canRun(v.version))
+            versions.push_back(v);
+    ASSERT_FALSE(versions.empty());
 
     for (const auto& c : cases)
     {
@@ -490,6 +505,9 @@ TEST(GranularEngine, MatchesPlainForm)
                 s.freeze = (i / 4000) % 3 == 2;
             }
         }
+        if (c.freezeTurn != 0)
+            for (size_t i = 0; i < input.size(); ++i)
+                perSample[i].freeze = (i / c.freezeTurn) % 2 == 1;
         std::vector<GrainControls> controls(input.size());
         for (size_t i = 0; i < input.size(); ++i)
         {
@@ -500,43 +518,60 @@ TEST(GranularEngine, MatchesPlainForm)
         const Signal expectedLeft = runPlain(21, input, perSample);
         const Signal expectedRight = runPlain(22, rightInput, perSample);
         double worstOfCase = 0.0;
+        // The output of the first version for each block pattern, alone and as a pair, which every
+        // other version gives exactly.
+        std::vector<Signal> firstVersionOutputs;
 
-        for (const auto& pattern : blockPatterns)
-            for (const bool pair : { false, true })
-            {
-                SCOPED_TRACE(::testing::Message() << c.name << ", blocks of " << pattern.front()
-                                                  << (pattern.size() > 1 ? " and others" : "")
-                                                  << (pair ? ", as a pair" : ", alone"));
-                auto left = preparedEngine(21);
-                auto right = preparedEngine(22);
-                Signal actualLeft = input;
-                Signal actualRight = rightInput;
-
-                // Blocks end where the freeze switch changes, which holds for a whole block.
-                size_t start = 0;
-                for (size_t block = 0; start < input.size(); ++block)
+        for (const auto& version : versions)
+            for (const auto& pattern : blockPatterns)
+                for (const bool pair : { false, true })
                 {
-                    size_t end = std::min(input.size(), start + pattern[block % pattern.size()]);
-                    for (size_t i = start + 1; i < end; ++i)
-                        if (perSample[i].freeze != perSample[start].freeze)
-                            end = i;
-                    const int length = static_cast<int>(end - start);
-                    const bool freeze = perSample[start].freeze;
-                    if (pair)
-                        GranularEngine::processPair(*left, *right, actualLeft.data() + start,
-                                                    actualRight.data() + start, controls.data() + start, length,
-                                                    c.settings.spread, freeze);
-                    else
-                        left->process(actualLeft.data() + start, controls.data() + start, length,
-                                      c.settings.spread, freeze);
-                    start = end;
-                }
+                    SCOPED_TRACE(::testing::Message()
+                                 << c.name << ", " << version.name << ", blocks of " << pattern.front()
+                                 << (pattern.size() > 1 ? " and others" : "")
+                                 << (pair ? ", as a pair" : ", alone"));
+                    auto left = preparedEngine(21);
+                    auto right = preparedEngine(22);
+                    left->useLaneVersionForTesting(version.version);
+                    right->useLaneVersionForTesting(version.version);
+                    Signal actualLeft = input;
+                    Signal actualRight = rightInput;
 
-                const double worst = std::max(worstRelativeDifference(expectedLeft, actualLeft),
-                                              pair ? worstRelativeDifference(expectedRight, actualRight) : 0.0);
-                EXPECT_LE(worst, 1.0e-6);
-                worstOfCase = std::max(worstOfCase, worst);
-            }
+                    // Blocks end where the freeze switch changes, which holds for a whole block.
+                    size_t start = 0;
+                    for (size_t block = 0; start < input.size(); ++block)
+                    {
+                        size_t end = std::min(input.size(), start + pattern[block % pattern.size()]);
+                        for (size_t i = start + 1; i < end; ++i)
+                            if (perSample[i].freeze != perSample[start].freeze)
+                                end = i;
+                        const int length = static_cast<int>(end - start);
+                        const bool freeze = perSample[start].freeze;
+                        if (pair)
+                            GranularEngine::processPair(*left, *right, actualLeft.data() + start,
+                                                        actualRight.data() + start, controls.data() + start, length,
+                                                        c.settings.spread, freeze);
+                        else
+                            left->process(actualLeft.data() + start, controls.data() + start, length,
+                                          c.settings.spread, freeze);
+                        start = end;
+                    }
+
+                    const double worst = std::max(worstRelativeDifference(expectedLeft, actualLeft),
+                                                  pair ? worstRelativeDifference(expectedRight, actualRight) : 0.0);
+                    EXPECT_LE(worst, 1.0e-6);
+                    worstOfCase = std::max(worstOfCase, worst);
+
+                    Signal output = actualLeft;
+                    if (pair)
+                        output.insert(output.end(), actualRight.begin(), actualRight.end());
+                    const auto outputIndex =
+                        static_cast<size_t>(&pattern - blockPatterns.data()) * 2 + (pair ? 1 : 0);
+                    if (&version == versions.data())
+                        firstVersionOutputs.push_back(output);
+                    else
+                        EXPECT_TRUE(firstVersionOutputs[outputIndex] == output);
+                }
         RecordProperty(c.name, (::testing::Message() << worstOfCase).GetString());
     }
 }

@@ -1,7 +1,10 @@
 // The small DSP pieces of the band path on their own: gains, ramp length, the band filter, the soft
 // limiter, the ducked equal-power mix and the tempo gate.
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <juce_dsp/juce_dsp.h>
@@ -39,40 +42,111 @@ TEST(SignalMath, RampsLast20Milliseconds)
     EXPECT_EQ(mottleweft::rampSteps(44100.0 + 49.0), 882); // 882.98 rounds down
 }
 
-// The band filter stands in for JUCE's state-variable filter in band-pass mode: over sample rates,
-// with the centre and the resonance moving on every sample across their whole ranges and both
-// channels busy, the two agree to the bit, also after a reset.
+// The band filters stand in for JUCE's state-variable filter in band-pass mode, a pair of them for
+// each band: over sample rates and chunk lengths, with each band's centre and resonance moving on
+// every sample across their whole ranges, every band's outputs stay within 1e-6 of the
+// framework's relative to the peak of its output (their coefficients' tangent is computed
+// differently), also after one band's reset, across a stretch where one band is off (its filters
+// hold their state) and across a mono stretch (the right filters hold theirs).
 TEST(BandFilter, GivesTheBandPassOfJucesStateVariableFilter)
 {
+    constexpr int numBands = BandFilterBank::numBands;
+    constexpr int numSamples = 20000;
+    const int chunkLengths[] = { 1, 7, 64, 300, 512, 33 };
+
     for (const double sampleRate : { 22050.0, 44100.0, 48000.0, 96000.0 })
     {
         SCOPED_TRACE(sampleRate);
-        juce::dsp::StateVariableTPTFilter<float> reference;
-        reference.prepare({ sampleRate, 512, 2 });
-        reference.setType(juce::dsp::StateVariableTPTFilterType::bandpass);
-        BandFilter filter;
-        filter.prepare(sampleRate);
-
-        const auto left = testsignals::noise(20000, 31, 0.8f);
-        const auto right = testsignals::noise(20000, 32, 0.8f);
-        const double highestHz = 0.49 * sampleRate;
-        for (size_t i = 0; i < left.size(); ++i)
+        juce::dsp::StateVariableTPTFilter<float> reference[numBands];
+        for (auto& filter : reference)
         {
-            // The centre sweeps 20 Hz to just below Nyquist and back; the resonance 0.5 to 100.
-            const double sweep = 0.5 - 0.5 * std::cos(2.0 * 3.14159265358979 * double(i) / 7000.0);
-            const auto centreHz = (float) (20.0 * std::pow(highestHz / 20.0, sweep));
-            const auto resonance = (float) (0.5 * std::pow(200.0, 0.5 + 0.5 * std::sin(double(i) / 900.0)));
-            reference.setCutoffFrequency(centreHz);
-            reference.setResonance(resonance);
-            filter.setCutoffAndResonance(centreHz, resonance);
-            if (i == 12000)
-            {
-                reference.reset();
-                filter.reset();
-            }
-            ASSERT_EQ(filter.processSample(0, left[i]), reference.processSample(0, left[i])) << "sample " << i;
-            ASSERT_EQ(filter.processSample(1, right[i]), reference.processSample(1, right[i])) << "sample " << i;
+            filter.prepare({ sampleRate, 512, 2 });
+            filter.setType(juce::dsp::StateVariableTPTFilterType::bandpass);
         }
+        BandFilterBank filters;
+        filters.prepare(sampleRate);
+
+        const auto left = testsignals::noise(numSamples, 31, 0.8f);
+        const auto right = testsignals::noise(numSamples, 32, 0.8f);
+        // The centre sweeps 20 Hz to just below Nyquist and back, the resonance 0.5 to 100; each band
+        // at its own place in the sweeps.
+        const double highestHz = 0.49 * sampleRate;
+        const auto centreAt = [highestHz](int band, int sample) {
+            const double sweep = 0.5 - 0.5 * std::cos(2.0 * 3.14159265358979 * (sample + 1700.0 * band) / 7000.0);
+            return (float) (20.0 * std::pow(highestHz / 20.0, sweep));
+        };
+        const auto resonanceAt = [](int band, int sample) {
+            return (float) (0.5 * std::pow(200.0, 0.5 + 0.5 * std::sin((sample + 1700.0 * band) / 900.0)));
+        };
+
+        std::vector<BandFilterLanes> lanes(512);
+        std::vector<float> out[2][numBands];
+        float* leftOut[numBands];
+        float* rightOut[numBands];
+        for (int band = 0; band < numBands; ++band)
+        {
+            for (auto& channel : out)
+                channel[band].resize(512);
+            leftOut[band] = out[0][band].data();
+            rightOut[band] = out[1][band].data();
+        }
+
+        // Each band's and channel's outputs, where the band runs (the right ones outside the mono
+        // stretch), beside the framework's.
+        struct Result { size_t sample; float actual; float expected; };
+        std::vector<Result> results[2][numBands];
+
+        bool resetDone = false;
+        for (int start = 0, chunk = 0; start < numSamples; start += chunkLengths[(size_t) chunk++ % std::size(chunkLengths)])
+        {
+            const int length = std::min(chunkLengths[(size_t) chunk % std::size(chunkLengths)], numSamples - start);
+            const bool mono = start >= 8000 && start < 9500;
+            bool running[numBands];
+            for (int band = 0; band < numBands; ++band)
+                running[band] = !(band == 2 && start >= 4000 && start < 6000);
+            if (start >= 12000 && !resetDone)
+            {
+                filters.reset(1);
+                reference[1].reset();
+                resetDone = true;
+            }
+
+            for (int i = 0; i < length; ++i)
+                for (int band = 0; band < numBands; ++band)
+                {
+                    filters.setCutoffAndResonance(band, centreAt(band, start + i), resonanceAt(band, start + i));
+                    filters.writeLane(band, lanes[(size_t) i]);
+                }
+            filters.process(left.data() + start, mono ? nullptr : right.data() + start, lanes.data(), leftOut,
+                            rightOut, running, length);
+
+            for (int i = 0; i < length; ++i)
+                for (int band = 0; band < numBands; ++band)
+                {
+                    if (!running[band])
+                        continue;
+                    const auto sample = (size_t) (start + i);
+                    reference[band].setCutoffFrequency(centreAt(band, start + i));
+                    reference[band].setResonance(resonanceAt(band, start + i));
+                    results[0][band].push_back({ sample, out[0][band][(size_t) i],
+                                                 reference[band].processSample(0, left[sample]) });
+                    if (!mono)
+                        results[1][band].push_back({ sample, out[1][band][(size_t) i],
+                                                     reference[band].processSample(1, right[sample]) });
+                }
+        }
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int band = 0; band < numBands; ++band)
+            {
+                SCOPED_TRACE(testing::Message() << "channel " << channel << " band " << band);
+                float peak = 0.0f;
+                for (const auto& result : results[channel][band])
+                    peak = std::max(peak, std::abs(result.expected));
+                ASSERT_GT(peak, 0.1f);
+                for (const auto& result : results[channel][band])
+                    ASSERT_NEAR(result.actual, result.expected, 1e-6f * peak) << "sample " << result.sample;
+            }
     }
 }
 
@@ -90,6 +164,14 @@ TEST(SoftLimiter, PassesQuietSamplesAndBendsLoudOnesBelowOne)
         EXPECT_NEAR(mottleweft::softLimit(c.in), c.out, c.tolerance);
     }
 
+    // The bend of the library's tanh, within a millionth of full scale.
+    for (float x = 0.7f; x < 20.0f; x = std::nextafter(x, 100.0f) + x * 1e-4f)
+    {
+        const double expected = 0.7 + 0.3 * std::tanh((double(x) - 0.7) / 0.3);
+        ASSERT_NEAR(mottleweft::softLimit(x), expected, 1e-6) << x;
+        ASSERT_NEAR(mottleweft::softLimit(-x), -expected, 1e-6) << x;
+    }
+
     // Rising everywhere with a slope of at most 1, and never reaching full scale.
     float previousX = 0.0f;
     float previousY = 0.0f;
@@ -101,6 +183,25 @@ TEST(SoftLimiter, PassesQuietSamplesAndBendsLoudOnesBelowOne)
         ASSERT_LE(y, 1.0f) << x;
         previousX = x;
         previousY = y;
+    }
+}
+
+// On a run of samples the limiter gives what it gives sample by sample: a quiet run passes as it
+// is, and in a run with loud samples (one alone among quiet ones, or all of them) each is bent.
+TEST(SoftLimiter, LimitsARunAsSampleBySample)
+{
+    struct Case { const char* name; float level; int loudAt; };
+    const Case cases[] = { { "quiet", 0.69f, -1 }, { "one loud", 0.5f, 37 }, { "all loud", 3.0f, -1 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto run = testsignals::noise(64, 5, c.level);
+        if (c.loudAt >= 0)
+            run[(size_t) c.loudAt] = -1.5f;
+        const auto original = run;
+        mottleweft::softLimit(run.data(), (int) run.size());
+        for (size_t i = 0; i < run.size(); ++i)
+            ASSERT_EQ(run[i], mottleweft::softLimit(original[i])) << i;
     }
 }
 
