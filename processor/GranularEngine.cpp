@@ -102,6 +102,31 @@ int driveStageOf(float drive) noexcept
     return drive > foldDriveLimit ? 2 : 1;
 }
 
+// The buffer index and fraction of eight read positions, each within one buffer length of it
+// wrapped by one addition; positions further out are wrapped by the caller afterwards. Every index
+// stays inside the buffer, so that the reads of idle lanes and of positions still to be wrapped are
+// harmless.
+struct LaneReadPoints
+{
+    grainlanes::Ints index;
+    grainlanes::Floats fraction;
+};
+
+[[gnu::always_inline]] inline LaneReadPoints nearReadPoints(grainlanes::Floats readPos) noexcept
+{
+    using namespace grainlanes;
+    constexpr int captureLength = GranularEngine::captureLength;
+    constexpr auto length = static_cast<float>(captureLength);
+    Floats pos = select(readPos < 0.0f, readPos + length, readPos);
+    pos = select(pos >= length, pos - length, pos);
+    const Ints whole = __builtin_convertvector(pos, Ints);
+    const Floats fraction = pos - __builtin_convertvector(whole, Floats);
+    // A position just below 0 wraps to a value that rounds up to the buffer length itself.
+    const Ints wrapped = select(whole >= captureLength, whole - captureLength, whole);
+    const Ints above = select(wrapped < 0, broadcast<Ints>(0), wrapped);
+    return { select(above > captureLength - 1, broadcast<Ints>(captureLength - 1), above), fraction };
+}
+
 int countOf(std::uint32_t mask) noexcept
 {
     return __builtin_popcount(mask);
@@ -225,18 +250,19 @@ void GranularEngine::startGrain(const GrainControls& controls, float spread, int
     lanes.playingMask |= 1u << slot;
 }
 
+void GranularEngine::endGrain(size_t slot) noexcept
+{
+    lanes.playing[slot] = 0;
+    lanes.step[slot] = 0.0f;
+    lanes.phaseInc[slot] = 0.0f;
+    lanes.playingMask &= ~(1u << slot);
+}
+
 void GranularEngine::endGrains() noexcept
 {
     for (size_t k = 0; k < static_cast<size_t>(numSlots); ++k)
-    {
         if (lanes.playing[k] != 0 && lanes.phase[k] >= 1.0f)
-        {
-            lanes.playing[k] = 0;
-            lanes.step[k] = 0.0f;
-            lanes.phaseInc[k] = 0.0f;
-            lanes.playingMask &= ~(1u << k);
-        }
-    }
+            endGrain(k);
 }
 
 void GranularEngine::wrapFarLanes(std::int32_t* index, float* fraction) const noexcept
@@ -316,14 +342,9 @@ forcedinline void GranularEngine::laneReadPoints(std::int32_t* index, float* fra
     {
         const auto readPos = load<Floats>(lanes.readPos + first);
         far |= load<Ints>(lanes.playing + first) & ((readPos < -length) | (readPos >= 2.0f * length));
-        Floats pos = select(readPos < 0.0f, readPos + length, readPos);
-        pos = select(pos >= length, pos - length, pos);
-        const Ints whole = __builtin_convertvector(pos, Ints);
-        store(fraction + first, pos - __builtin_convertvector(whole, Floats));
-        // A position just below 0 wraps to a value that rounds up to the buffer length itself.
-        const Ints wrapped = select(whole >= captureLength, whole - captureLength, whole);
-        const Ints above = select(wrapped < 0, broadcast<Ints>(0), wrapped);
-        store(index + first, select(above > captureLength - 1, broadcast<Ints>(captureLength - 1), above));
+        const auto points = nearReadPoints(readPos);
+        store(index + first, points.index);
+        store(fraction + first, points.fraction);
     }
     if (any(far))
         wrapFarLanes(index, fraction);
@@ -642,8 +663,7 @@ forcedinline int GranularEngine::sumQuietGrain(size_t slot, float* sums, int num
                 break;
         }
 
-        Ints index {};
-        Floats fraction {};
+        auto [index, fraction] = nearReadPoints(position);
         if (any((position < -bufferLength) | (position >= 2.0f * bufferLength)))
         {
             for (int k = 0; k < width; ++k)
@@ -652,15 +672,6 @@ forcedinline int GranularEngine::sumQuietGrain(size_t slot, float* sums, int num
                 index[k] = point.index;
                 fraction[k] = point.fraction;
             }
-        }
-        else
-        {
-            // Within one buffer length of it a position wraps by one addition; a position just below
-            // 0 that rounds up to the length itself wraps on to 0.
-            Floats wrapped = select(position < 0.0f, position + bufferLength, position);
-            wrapped = select(wrapped >= bufferLength, wrapped - bufferLength, wrapped);
-            index = __builtin_convertvector(wrapped, Ints);
-            fraction = wrapped - __builtin_convertvector(index, Floats);
         }
 
         const auto neighbours = loadColumns(buffer, index);
@@ -706,10 +717,7 @@ forcedinline void GranularEngine::sumQuietPiece(Cursor& cursor, const float* inp
         {
             for (int later = played; later < numSamples; ++later)
                 counts[later] -= 1.0f;
-            lanes.playing[k] = 0;
-            lanes.step[k] = 0.0f;
-            lanes.phaseInc[k] = 0.0f;
-            lanes.playingMask &= ~(1u << k);
+            endGrain(k);
         }
     }
 }

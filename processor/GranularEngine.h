@@ -298,6 +298,8 @@ private:
     [[gnu::cold]] [[gnu::noinline]] void wrapFarLanes(std::int32_t* index, float* fraction) const noexcept;
     // Makes the playing lanes whose phase reached 1 idle.
     void endGrains() noexcept;
+    // Makes one slot idle.
+    void endGrain(size_t slot) noexcept;
     // The window weight of a grain with phase increment phaseInc at its phase and age, from the
     // table where it holds it; a weight the table lacks is computed, and kept when it is the next of
     // the table's grains.

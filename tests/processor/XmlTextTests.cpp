@@ -1,6 +1,7 @@
 // The screen in front of the XML parser: what a saved tree may contain, and what is refused before
 // the recursive parser sees it.
 
+#include <initializer_list>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,15 @@ namespace
 std::unique_ptr<juce::XmlElement> parse(const std::string& text)
 {
     return mottleweft::parseXmlText(text.data(), text.size());
+}
+
+// Each text of refused gives no element, each of accepted one.
+void expectRefusedAndAccepted(std::initializer_list<const char*> refused, std::initializer_list<const char*> accepted)
+{
+    for (const auto* text : refused)
+        EXPECT_EQ(parse(text), nullptr) << text;
+    for (const auto* text : accepted)
+        EXPECT_NE(parse(text), nullptr) << text;
 }
 
 std::string nested(int levels, const std::string& inner = {})
@@ -120,52 +130,44 @@ TEST(XmlText, RefusesMoreElementsOrAttributesThanTheLimits)
 TEST(XmlText, AnInstructionInsideAnElementMayBeFollowedOnlyByATag)
 {
     // The framework's parser would loop for ever on the first six.
-    const char* const refused[] = {
-        "<a><?p?>x</a>",
-        "<a>x<?p?>y</a>",
-        "<a><?p?> \r\n\tx</a>",
-        "<a><?p?>&amp;</a>",
-        "<a><?p?><?q?><!-- c --><?r?>x</a>",
-        "<a><b><?p?>x</b></a>",
-        // The parser also counts the vertical tab, the form feed and, in some locales, blanks
-        // beyond ASCII among its blanks; none of them is taken for one after an instruction.
-        "<a><?p?>\v<b/></a>",
-        "<a><?p?>\f</a>",
-        "<a><?p?>\xe3\x80\x80<b/></a>",
-    };
-    for (const auto* text : refused)
-        EXPECT_EQ(parse(text), nullptr) << text;
-
-    const char* const accepted[] = {
-        "<a><?p?></a>",
-        "<a>x<?p?><b/></a>",
-        "<a><?p?> \r\n\t<b/>x</a>",
-        "<a><?p?><!-- c --><?q?><![CDATA[x]]>y</a>",
-        "<a><?p?></b>x</a>",
-    };
-    for (const auto* text : accepted)
-        EXPECT_NE(parse(text), nullptr) << text;
+    expectRefusedAndAccepted(
+        {
+            "<a><?p?>x</a>",
+            "<a>x<?p?>y</a>",
+            "<a><?p?> \r\n\tx</a>",
+            "<a><?p?>&amp;</a>",
+            "<a><?p?><?q?><!-- c --><?r?>x</a>",
+            "<a><b><?p?>x</b></a>",
+            // The parser also counts the vertical tab, the form feed and, in some locales, blanks
+            // beyond ASCII among its blanks; none of them is taken for one after an instruction.
+            "<a><?p?>\v<b/></a>",
+            "<a><?p?>\f</a>",
+            "<a><?p?>\xe3\x80\x80<b/></a>",
+        },
+        {
+            "<a><?p?></a>",
+            "<a>x<?p?><b/></a>",
+            "<a><?p?> \r\n\t<b/>x</a>",
+            "<a><?p?><!-- c --><?q?><![CDATA[x]]>y</a>",
+            "<a><?p?></b>x</a>",
+        });
 }
 
 TEST(XmlText, RefusesAnElementThatNamesAnAttributeTwice)
 {
-    const char* const refused[] = {
-        "<Parameters a=\"1\" a=\"2\"/>",
-        "<Parameters><PARAM id=\"lfoD_sct0\" value=\"0\" value=\"4.0\"/></Parameters>",
-        "<Parameters><PARAM id=\"bandGain0\" value=\"1\" id=\"bandGain1\"></PARAM></Parameters>",
-        // A value tree takes the prefix off and holds the value as binary under the same name.
-        "<Parameters><PARAM id=\"bandGain0\" value=\"1\" base64:value=\"AAAA\"/></Parameters>",
-        "<Parameters base64:a=\"AAAA\" b=\"\" base64:a=\"AAAA\"/>",
-    };
-    for (const auto* text : refused)
-        EXPECT_EQ(parse(text), nullptr) << text;
-
-    const char* const accepted[] = {
-        "<Parameters a=\"1\"><PARAM a=\"2\"/><PARAM a=\"3\"/></Parameters>",
-        "<Parameters a=\"1\" A=\"2\" ab=\"3\" base64=\"4\" base64:b=\"AAAA\"/>",
-    };
-    for (const auto* text : accepted)
-        EXPECT_NE(parse(text), nullptr) << text;
+    expectRefusedAndAccepted(
+        {
+            "<Parameters a=\"1\" a=\"2\"/>",
+            "<Parameters><PARAM id=\"lfoD_sct0\" value=\"0\" value=\"4.0\"/></Parameters>",
+            "<Parameters><PARAM id=\"bandGain0\" value=\"1\" id=\"bandGain1\"></PARAM></Parameters>",
+            // A value tree takes the prefix off and holds the value as binary under the same name.
+            "<Parameters><PARAM id=\"bandGain0\" value=\"1\" base64:value=\"AAAA\"/></Parameters>",
+            "<Parameters base64:a=\"AAAA\" b=\"\" base64:a=\"AAAA\"/>",
+        },
+        {
+            "<Parameters a=\"1\"><PARAM a=\"2\"/><PARAM a=\"3\"/></Parameters>",
+            "<Parameters a=\"1\" A=\"2\" ab=\"3\" base64=\"4\" base64:b=\"AAAA\"/>",
+        });
 }
 
 TEST(XmlText, RefusesWhatWouldSendTheParserOffTrack)
